@@ -1,0 +1,13 @@
+#pragma once
+// The keys of the player's saved progress (integers; an absent key reads as 0).
+
+namespace game::keys {
+
+inline constexpr const char* kCoins = "coins";          // coin balance
+inline constexpr const char* kLevels = "levels";        // highest unlocked level; level 1 is always open
+inline constexpr const char* kCar2 = "cars";            // car 2 owned when >= 1
+inline constexpr const char* kCar3 = "carss";           // car 3 owned when >= 1
+inline constexpr const char* kCar4 = "carsss";          // car 4 owned when >= 1
+inline constexpr const char* kRemoveAds = "RemoveAds";  // non-zero: no banners or interstitials
+
+}  // namespace game::keys

@@ -1,0 +1,165 @@
+#pragma once
+// The world: the loaded scene's objects, the frame loop, time, and the engine-wide services
+// components reach through world().
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/console.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/scheduler.h"
+#include "platform/scene/asset_library.h"
+
+namespace sd {
+
+class SettingsStore;
+class World;
+
+struct FrameTime {
+  float delta = 0;           // scaled, this frame
+  float unscaled_delta = 0;  // capped, not scaled
+  double time = 0;           // scaled clock
+  double unscaled_time = 0;
+  float time_scale = 1;
+  std::uint64_t frame = 0;   // frames run so far; the first frame is 1
+};
+
+// An engine service that joins the frame (physics, ads, audio). One per world, made by the
+// factories registered with register_world_system.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void fixed_phase(float scaled_delta) {}  // physics steps and their events
+  virtual void end_of_frame() {}                   // due callbacks
+  virtual void scene_loaded() {}
+  // Adds this system's state to the dump ("ads": {...}).
+  virtual void describe(std::vector<std::pair<std::string, Value>>& state) const {}
+};
+using WorldSystemFactory = std::unique_ptr<WorldSystem> (*)(World&);
+void register_world_system(WorldSystemFactory factory);
+
+// What a scene source hands the world: the objects (not yet in the world) and the roots in
+// scene order; or the faults, one line each.
+struct SceneBuild {
+  std::vector<std::unique_ptr<GameObject>> objects;
+  std::vector<GameObject*> roots;
+  std::string sky;
+  std::vector<std::string> errors;
+};
+using SceneSource = std::function<SceneBuild(World&, const std::string& scene_name)>;
+
+struct WorldOptions {
+  std::string assets_dir;                // scenes/, library/, prefabs/ below it
+  std::unique_ptr<SettingsStore> store;  // an in-memory store when empty
+  std::uint64_t seed = 0;
+  bool echo_console = true;
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- scenes
+  void set_scene_list(std::vector<std::string> names) { scene_list_ = std::move(names); }
+  const std::vector<std::string>& scene_list() const { return scene_list_; }
+  void set_scene_source(SceneSource source) { scene_source_ = std::move(source); }
+  // Only records the request; it takes effect at the start of the next frame.
+  void load_scene(std::string_view name);
+  void load_scene(int index);
+  // Loads at once (start-up and tests); false with the faults on the console when it fails.
+  bool load_scene_now(const std::string& name, std::vector<std::string>* errors = nullptr);
+  const std::string& active_scene_name() const { return scene_name_; }
+  int active_scene_index() const;
+  bool load_pending() const { return !pending_scene_.empty(); }
+  const std::string& pending_scene() const { return pending_scene_; }
+
+  // --- objects
+  GameObject& create_object(std::string name, GameObject* parent = nullptr);
+  // Keeps a root object through scene loads.
+  void dont_destroy_on_load(GameObject& object);
+  // Hides it at once; it is removed at the end of the frame.
+  void destroy(GameObject& object);
+  // By path from the scene root ("Canvas/main_panel"); hidden objects too.
+  GameObject* find(std::string_view path) const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Every component in scene order: depth first, an object's components before its children.
+  const std::vector<Component*>& components_in_order();
+  // Every object in scene order.
+  std::vector<GameObject*> objects_in_order() const;
+  // Adds built objects to the scene (what a scene load does); runs awake/on_enable.
+  void adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::vector<GameObject*>& roots);
+
+  // --- the frame
+  // One frame of the loop; `input` runs where window events would.
+  void step(float real_delta, const std::function<void()>& input = {});
+  const FrameTime& time() const { return time_; }
+  float delta_time() const { return time_.delta; }
+  float time_scale() const { return time_.time_scale; }
+  void set_time_scale(float scale);
+  Scheduler& scheduler() { return scheduler_; }
+
+  // --- services
+  SettingsStore& prefs() { return *store_; }
+  Console& console() { return console_; }
+  Random& random() { return random_; }
+  AssetLibrary& assets() { return assets_; }
+  const std::string& assets_dir() const { return assets_dir_; }
+  float listener_volume() const { return listener_volume_; }
+  void set_listener_volume(float v);
+  const Asset* sky() const { return sky_; }
+  void set_sky(const Asset* sky) { sky_ = sky; }
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+  template <class T>
+  T* system() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
+
+  // Engine-internal.
+  void mark_order_dirty() { order_dirty_ = true; }
+
+ private:
+  void apply_pending_load();
+  void unload_scene_objects();
+  void run_starts();
+  void remove_destroyed();
+  void rebuild_order();
+
+  std::string assets_dir_;
+  std::unique_ptr<SettingsStore> store_;
+  Console console_;
+  Random random_;
+  AssetLibrary assets_;
+  FrameTime time_;
+  Scheduler scheduler_{time_.time, time_.frame};
+
+  std::vector<std::string> scene_list_;
+  SceneSource scene_source_;
+  std::string scene_name_;
+  std::string pending_scene_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> persistent_;
+  std::vector<Component*> order_;
+  bool order_dirty_ = true;
+  bool any_destroyed_ = false;
+
+  float listener_volume_ = 1;
+  const Asset* sky_ = nullptr;
+  bool quit_requested_ = false;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+};
+
+}  // namespace sd

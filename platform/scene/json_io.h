@@ -1,0 +1,16 @@
+#pragma once
+// Reading and writing JSON text as Values (the engine's only JSON code).
+
+#include <string>
+
+#include "platform/core/value.h"
+
+namespace sd {
+
+// `label` names the text in messages; a fault is "LABEL:LINE:COLUMN: malformed JSON: ...".
+bool parse_json(const std::string& text, const std::string& label, Value& out, std::string& error);
+bool read_json_file(const std::string& path, Value& out, std::string& error);
+// One line; integral numbers print without a fraction.
+std::string to_json(const Value& v);
+
+}  // namespace sd

@@ -1,0 +1,373 @@
+#include "platform/scene/scene_loader.h"
+
+#include <filesystem>
+#include <map>
+
+#include "platform/core/world.h"
+#include "platform/scene/json_io.h"
+#include "platform/scene/registry.h"
+
+namespace sd {
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+Value* member(Value& object, const std::string& key) {
+  if (!object.is_object()) return nullptr;
+  for (auto& [k, v] : object.as_object())
+    if (k == key) return &v;
+  return nullptr;
+}
+
+Value& member_or_add(Value& object, const std::string& key, Value init) {
+  if (Value* v = member(object, key)) return *v;
+  object.as_object().emplace_back(key, std::move(init));
+  return object.as_object().back().second;
+}
+
+std::string node_name(const Value& node) {
+  const Value* n = node.find("name");
+  return n && n->is_string() ? n->as_string() : std::string("?");
+}
+
+class Builder final : public RefResolver {
+ public:
+  Builder(World& world, std::string file, SceneBuild& out) : world_(world), file_(std::move(file)), out_(out) {}
+
+  void build(const Value& doc) {
+    if (!doc.is_object()) return fail("", "", "expected a scene object with \"objects\"");
+    for (const auto& [k, v] : doc.as_object()) {
+      if (k == "objects") {
+        if (!v.is_array()) return fail("", "objects", "expected an array of objects");
+      } else if (k == "sky") {
+        if (!v.is_string()) {
+          fail("", "sky", wrong_type("a sky material name", v));
+        } else if (!world_.assets().find("sky", v.as_string())) {
+          fail("", "sky", "no sky named \"" + v.as_string() + "\"");
+        } else {
+          out_.sky = v.as_string();
+        }
+      } else if (k != "scene") {
+        fail("", k, "unknown key");
+      }
+    }
+    const Value* objects = doc.find("objects");
+    if (!objects || !objects->is_array()) return;
+    for (const Value& node : objects->as_array()) {
+      Value expanded = expand(node, node_name(node), 0);
+      if (GameObject* o = create(expanded, nullptr, "")) out_.roots.push_back(o);
+    }
+    for (const auto& p : pending_) assign_fields(p);
+  }
+
+  GameObject* object(const std::string& path) const override {
+    const auto slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (GameObject* r : out_.roots) {
+      if (r->name() != head) continue;
+      if (slash == std::string::npos) return r;
+      if (Transform* t = r->transform().find(std::string_view(path).substr(slash + 1))) return &t->game_object();
+    }
+    return nullptr;
+  }
+  Asset* asset(std::string_view kind, const std::string& name) const override { return world_.assets().find(kind, name); }
+
+ private:
+  struct Pending {
+    Component* component;
+    const TypeInfo* type;
+    Value fields;
+    std::string path;
+  };
+
+  void fail(const std::string& path, const std::string& field, const std::string& message) {
+    std::string line = file_ + ": ";
+    if (!path.empty()) line += path + ": ";
+    if (!field.empty()) line += field + ": ";
+    out_.errors.push_back(line + message);
+  }
+
+  // ---- prefabs: plain JSON templates merged with the instance's overrides
+
+  const Value* prefab(const std::string& name, const std::string& path) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second;
+    const auto file = std::filesystem::path(world_.assets_dir()) / "prefabs" / (name + ".json");
+    Value doc;
+    std::string err;
+    if (!std::filesystem::is_regular_file(file)) {
+      fail(path, "prefab", "no prefab \"" + name + "\" (" + file.string() + ")");
+      return nullptr;
+    }
+    if (!read_json_file(file.string(), doc, err)) {
+      out_.errors.push_back(err);
+      return nullptr;
+    }
+    if (!doc.is_object()) {
+      fail(path, "prefab", file.string() + " is not an object");
+      return nullptr;
+    }
+    return &prefabs_.emplace(name, std::move(doc)).first->second;
+  }
+
+  Value expand(const Value& node, const std::string& path, int depth) {
+    if (!node.is_object()) return node;
+    Value result = node;
+    if (const Value* p = node.find("prefab")) {
+      if (!p->is_string()) {
+        fail(path, "prefab", wrong_type("a prefab name", *p));
+        return Value(Value::Object{});
+      }
+      if (depth >= kMaxPrefabDepth) {
+        fail(path, "prefab", "prefabs nest too deep (a prefab that contains itself?)");
+        return Value(Value::Object{});
+      }
+      const Value* base = prefab(p->as_string(), path);
+      if (!base) return Value(Value::Object{});
+      result = expand(*base, path, depth + 1);
+      apply_override(result, node, path, depth);
+    } else if (Value* children = member(result, "children"); children && children->is_array()) {
+      for (Value& c : children->as_array()) c = expand(c, path + "/" + node_name(c), depth);
+    }
+    return result;
+  }
+
+  void apply_override(Value& target, const Value& over, const std::string& path, int depth) {
+    for (const auto& [k, v] : over.as_object()) {
+      if (k == "prefab") continue;
+      if (k == "components" && v.is_array()) {
+        Value& comps = member_or_add(target, "components", Value(Value::Array{}));
+        for (const Value& c : v.as_array()) merge_component(comps, c);
+      } else if (k == "children" && v.is_array()) {
+        Value& kids = member_or_add(target, "children", Value(Value::Array{}));
+        for (const Value& c : v.as_array()) kids.as_array().push_back(expand(c, path + "/" + node_name(c), depth));
+      } else if (k == "overrides" && v.is_object()) {
+        for (const auto& [child_path, child_over] : v.as_object()) {
+          Value* child = descendant(target, child_path);
+          if (!child || !child_over.is_object())
+            fail(path, "overrides", "no child \"" + child_path + "\" in the prefab");
+          else
+            apply_override(*child, child_over, path + "/" + child_path, depth);
+        }
+      } else {
+        member_or_add(target, k, Value()) = v;
+      }
+    }
+  }
+
+  static void merge_component(Value& comps, const Value& c) {
+    const Value* type = c.find("type");
+    if (type && comps.is_array()) {
+      for (Value& existing : comps.as_array()) {
+        const Value* t = existing.find("type");
+        if (t && *t == *type && existing.is_object() && c.is_object()) {
+          for (const auto& [k, v] : c.as_object()) member_or_add(existing, k, Value()) = v;
+          return;
+        }
+      }
+    }
+    comps.as_array().push_back(c);
+  }
+
+  static Value* descendant(Value& node, const std::string& path) {
+    Value* at = &node;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+      const auto slash = path.find('/', start);
+      const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      Value* kids = member(*at, "children");
+      Value* next = nullptr;
+      if (kids && kids->is_array())
+        for (Value& k : kids->as_array())
+          if (node_name(k) == part) {
+            next = &k;
+            break;
+          }
+      if (!next) return nullptr;
+      at = next;
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    return at;
+  }
+
+  // ---- objects and components
+
+  bool read_vec3(const Value& node, const char* key, const std::string& path, Vec3& out) {
+    const Value* v = node.find(key);
+    if (!v) return false;
+    struct None final : RefResolver {
+      GameObject* object(const std::string&) const override { return nullptr; }
+      Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
+    } none;
+    if (auto e = FieldTraits<Vec3>::set(out, *v, none); !e.empty()) {
+      fail(path, key, e);
+      return false;
+    }
+    return true;
+  }
+
+  GameObject* create(const Value& node, GameObject* parent, const std::string& parent_path) {
+    if (!node.is_object()) {
+      fail(parent_path, "children", wrong_type("an object", node));
+      return nullptr;
+    }
+    const Value* name = node.find("name");
+    const std::string display = name && name->is_string() ? name->as_string() : "?";
+    const std::string path = parent_path.empty() ? display : parent_path + "/" + display;
+    if (!name || !name->is_string() || name->as_string().empty()) fail(path, "name", "every object needs a name");
+    if (name && name->is_string() && name->as_string().find('/') != std::string::npos)
+      fail(path, "name", "a name cannot hold '/'");
+
+    out_.objects.push_back(std::make_unique<GameObject>(world_, display));
+    GameObject* o = out_.objects.back().get();
+    if (parent) o->transform().set_parent(&parent->transform(), false);
+
+    for (const auto& [k, v] : node.as_object()) {
+      if (k == "name" || k == "position" || k == "rotation" || k == "scale" || k == "components" ||
+          k == "children" || k == "overrides")
+        continue;
+      if (k == "tag") {
+        if (!v.is_string()) fail(path, k, wrong_type("a text", v));
+        else o->set_tag(v.as_string());
+      } else if (k == "active") {
+        if (!v.is_bool()) fail(path, k, wrong_type("true or false", v));
+        else o->set_active(v.as_bool());
+      } else {
+        fail(path, k, "unknown key");
+      }
+    }
+    Vec3 v3;
+    if (read_vec3(node, "position", path, v3)) o->transform().set_local_position(v3);
+    if (read_vec3(node, "rotation", path, v3)) o->transform().set_local_rotation(Quat::euler(v3));
+    if (read_vec3(node, "scale", path, v3)) o->transform().set_local_scale(v3);
+
+    if (const Value* comps = node.find("components")) {
+      if (!comps->is_array()) {
+        fail(path, "components", wrong_type("an array", *comps));
+      } else {
+        for (const Value& c : comps->as_array()) add_component(*o, c, path);
+      }
+    }
+    if (const Value* kids = node.find("children")) {
+      if (!kids->is_array()) {
+        fail(path, "children", wrong_type("an array", *kids));
+      } else {
+        for (const Value& k : kids->as_array()) create(k, o, path);
+      }
+    }
+    return o;
+  }
+
+  void add_component(GameObject& o, const Value& c, const std::string& path) {
+    const Value* type = c.is_object() ? c.find("type") : nullptr;
+    if (!type || !type->is_string()) {
+      fail(path, "components", "every component needs a \"type\" text");
+      return;
+    }
+    const TypeInfo* info = Registry::instance().find(type->as_string());
+    if (!info) {
+      fail(path, type->as_string(), "unknown component type");
+      return;
+    }
+    auto comp = info->create();
+    Component* raw = comp.get();
+    if (const Value* en = c.find("enabled")) {
+      if (!en->is_bool()) fail(path, info->name + ".enabled", wrong_type("true or false", *en));
+      else raw->set_enabled(en->as_bool());
+    }
+    o.add_component(std::move(comp));
+    pending_.push_back({raw, info, c, path});
+  }
+
+  void assign_fields(const Pending& p) {
+    for (const auto& [k, v] : p.fields.as_object()) {
+      if (k == "type" || k == "enabled") continue;
+      const FieldInfo* f = p.type->field(k);
+      const std::string where = p.type->name + "." + k;
+      if (!f) {
+        fail(p.path, where, "unknown field");
+        continue;
+      }
+      if (f->required && v.is_null()) {
+        fail(p.path, where, "a required reference is missing");
+        continue;
+      }
+      if (auto e = f->set(*p.component, v, *this); !e.empty()) fail(p.path, where, e);
+    }
+    for (const auto& f : p.type->fields)
+      if (f.required && !p.fields.find(f.name)) fail(p.path, p.type->name + "." + f.name, "a required reference is missing");
+  }
+
+  World& world_;
+  std::string file_;
+  SceneBuild& out_;
+  std::vector<Pending> pending_;
+  std::map<std::string, Value> prefabs_;
+};
+
+}  // namespace
+
+SceneBuild build_scene(World& world, const std::string& label, const Value& doc) {
+  SceneBuild out;
+  Builder(world, label, out).build(doc);
+  if (!out.errors.empty()) {
+    out.roots.clear();
+    out.objects.clear();  // nothing half-way
+  }
+  return out;
+}
+
+SceneBuild build_scene_text(World& world, const std::string& label, const std::string& text) {
+  Value doc;
+  std::string err;
+  if (!parse_json(text, label, doc, err)) {
+    SceneBuild out;
+    out.errors.push_back(err);
+    return out;
+  }
+  return build_scene(world, label, doc);
+}
+
+std::string scene_file_path(const std::string& assets_dir, const std::string& scene_name) {
+  return (std::filesystem::path(assets_dir) / "scenes" / (scene_name + ".json")).string();
+}
+
+SceneBuild load_scene_file(World& world, const std::string& scene_name) {
+  const std::string path = scene_file_path(world.assets_dir(), scene_name);
+  Value doc;
+  std::string err;
+  if (!read_json_file(path, doc, err)) {
+    SceneBuild out;
+    out.errors.push_back(err);
+    return out;
+  }
+  return build_scene(world, path, doc);
+}
+
+std::vector<std::string> read_scene_list(const std::string& assets_dir, std::vector<std::string>& errors) {
+  const auto path = (std::filesystem::path(assets_dir) / "scenes" / "scenes.json").string();
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(path)) return names;
+  Value doc;
+  std::string err;
+  if (!read_json_file(path, doc, err)) {
+    errors.push_back(err);
+    return names;
+  }
+  const Value* list = doc.find("scenes");
+  if (!list || !list->is_array()) {
+    errors.push_back(path + ": scenes: expected an array of scene names");
+    return names;
+  }
+  for (const Value& n : list->as_array()) {
+    if (!n.is_string()) {
+      errors.push_back(path + ": scenes: " + wrong_type("a scene name", n));
+      return {};
+    }
+    names.push_back(n.as_string());
+  }
+  return names;
+}
+
+}  // namespace sd
