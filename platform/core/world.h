@@ -14,10 +14,10 @@
 #include "platform/core/random.h"
 #include "platform/core/scheduler.h"
 #include "platform/scene/asset_library.h"
+#include "platform/store/settings_store.h"
 
 namespace sd {
 
-class SettingsStore;
 class World;
 
 struct FrameTime {

@@ -12,6 +12,8 @@ namespace sd {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Marks the root of a prefab's copy, so references inside it look there first.
+constexpr const char* kPrefabRootKey = "\x01prefab-root";
 
 Value* member(Value& object, const std::string& key) {
   if (!object.is_object()) return nullptr;
@@ -28,7 +30,9 @@ Value& member_or_add(Value& object, const std::string& key, Value init) {
 
 std::string node_name(const Value& node) {
   const Value* n = node.find("name");
-  return n && n->is_string() ? n->as_string() : std::string("?");
+  if (n && n->is_string()) return n->as_string();
+  const Value* p = node.find("prefab");
+  return p && p->is_string() ? p->as_string() : std::string("?");
 }
 
 class Builder final : public RefResolver {
@@ -79,6 +83,23 @@ class Builder final : public RefResolver {
     const TypeInfo* type;
     Value fields;
     std::string path;
+    std::string prefab_root;  // path of the prefab copy the component came from, if any
+  };
+
+  // Inside a prefab's copy a path names the copy's own objects first.
+  class ScopedResolver final : public RefResolver {
+   public:
+    ScopedResolver(const Builder& b, const std::string& base) : b_(b), base_(base) {}
+    GameObject* object(const std::string& path) const override {
+      if (!base_.empty())
+        if (GameObject* o = b_.object(base_ + "/" + path)) return o;
+      return b_.object(path);
+    }
+    Asset* asset(std::string_view kind, const std::string& name) const override { return b_.asset(kind, name); }
+
+   private:
+    const Builder& b_;
+    const std::string& base_;
   };
 
   void fail(const std::string& path, const std::string& field, const std::string& message) {
@@ -116,16 +137,18 @@ class Builder final : public RefResolver {
     if (const Value* p = node.find("prefab")) {
       if (!p->is_string()) {
         fail(path, "prefab", wrong_type("a prefab name", *p));
-        return Value(Value::Object{});
+        return Value();
       }
       if (depth >= kMaxPrefabDepth) {
         fail(path, "prefab", "prefabs nest too deep (a prefab that contains itself?)");
-        return Value(Value::Object{});
+        return Value();
       }
       const Value* base = prefab(p->as_string(), path);
-      if (!base) return Value(Value::Object{});
+      if (!base) return Value();
       result = expand(*base, path, depth + 1);
+      if (result.is_null()) return result;
       apply_override(result, node, path, depth);
+      member_or_add(result, kPrefabRootKey, Value(true));
     } else if (Value* children = member(result, "children"); children && children->is_array()) {
       for (Value& c : children->as_array()) c = expand(c, path + "/" + node_name(c), depth);
     }
@@ -207,7 +230,9 @@ class Builder final : public RefResolver {
     return true;
   }
 
-  GameObject* create(const Value& node, GameObject* parent, const std::string& parent_path) {
+  GameObject* create(const Value& node, GameObject* parent, const std::string& parent_path,
+                     const std::string& prefab_root = {}) {
+    if (node.is_null()) return nullptr;  // a prefab that failed, already reported
     if (!node.is_object()) {
       fail(parent_path, "children", wrong_type("an object", node));
       return nullptr;
@@ -219,13 +244,14 @@ class Builder final : public RefResolver {
     if (name && name->is_string() && name->as_string().find('/') != std::string::npos)
       fail(path, "name", "a name cannot hold '/'");
 
+    const std::string root = node.find(kPrefabRootKey) ? path : prefab_root;
     out_.objects.push_back(std::make_unique<GameObject>(world_, display));
     GameObject* o = out_.objects.back().get();
     if (parent) o->transform().set_parent(&parent->transform(), false);
 
     for (const auto& [k, v] : node.as_object()) {
       if (k == "name" || k == "position" || k == "rotation" || k == "scale" || k == "components" ||
-          k == "children" || k == "overrides")
+          k == "children" || k == "overrides" || k == kPrefabRootKey)
         continue;
       if (k == "tag") {
         if (!v.is_string()) fail(path, k, wrong_type("a text", v));
@@ -246,20 +272,20 @@ class Builder final : public RefResolver {
       if (!comps->is_array()) {
         fail(path, "components", wrong_type("an array", *comps));
       } else {
-        for (const Value& c : comps->as_array()) add_component(*o, c, path);
+        for (const Value& c : comps->as_array()) add_component(*o, c, path, root);
       }
     }
     if (const Value* kids = node.find("children")) {
       if (!kids->is_array()) {
         fail(path, "children", wrong_type("an array", *kids));
       } else {
-        for (const Value& k : kids->as_array()) create(k, o, path);
+        for (const Value& k : kids->as_array()) create(k, o, path, root);
       }
     }
     return o;
   }
 
-  void add_component(GameObject& o, const Value& c, const std::string& path) {
+  void add_component(GameObject& o, const Value& c, const std::string& path, const std::string& prefab_root) {
     const Value* type = c.is_object() ? c.find("type") : nullptr;
     if (!type || !type->is_string()) {
       fail(path, "components", "every component needs a \"type\" text");
@@ -277,7 +303,7 @@ class Builder final : public RefResolver {
       else raw->set_enabled(en->as_bool());
     }
     o.add_component(std::move(comp));
-    pending_.push_back({raw, info, c, path});
+    pending_.push_back({raw, info, c, path, prefab_root});
   }
 
   void assign_fields(const Pending& p) {
@@ -293,7 +319,7 @@ class Builder final : public RefResolver {
         fail(p.path, where, "a required reference is missing");
         continue;
       }
-      if (auto e = f->set(*p.component, v, *this); !e.empty()) fail(p.path, where, e);
+      if (auto e = f->set(*p.component, v, ScopedResolver(*this, p.prefab_root)); !e.empty()) fail(p.path, where, e);
     }
     for (const auto& f : p.type->fields)
       if (f.required && !p.fields.find(f.name)) fail(p.path, p.type->name + "." + f.name, "a required reference is missing");
