@@ -254,6 +254,19 @@ class TypeBuilder {
     return field(name, member, FieldOptions{false, kind});
   }
 
+  // A read-only value worked out from the component (for scripts and the dump).
+  TypeBuilder& computed(const char* name, Value (*get)(const T&)) {
+    FieldInfo fi;
+    fi.name = name;
+    fi.kind = FieldKind::String;
+    fi.get = [get](const Component& c) { return get(static_cast<const T&>(c)); };
+    fi.set = [n = std::string(name)](Component&, const Value&, const RefResolver&) {
+      return "\"" + n + "\" is worked out and cannot be set";
+    };
+    info_.fields.push_back(std::move(fi));
+    return *this;
+  }
+
   TypeBuilder& handler(const char* name, void (T::*fn)()) {
     info_.handlers.push_back({name, false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
     return *this;

@@ -43,7 +43,7 @@ std::string errno_text(int err) { return std::generic_category().message(err); }
 
 bool is_damage(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  return primary != SQLITE_OK;
 }
 
 // What is wrong with `dir` as the store's folder, after creating it when missing; empty when

@@ -1,0 +1,57 @@
+#pragma once
+// What the window draws: meshes, cameras, lights, 3D text and lines. Data only; the
+// renderer reads it.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/color.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace sd {
+
+struct Asset;
+
+// A primitive mesh: "box", "wedge", "cylinder", "sphere" or "plane", unit sized and scaled
+// by the object's transform.
+class MeshRenderer : public Component {
+ public:
+  std::string mesh = "box";
+  Asset* material = nullptr;  // a "material" asset: color, texture
+  Color color;                // used when there is no material
+};
+
+class Camera : public Component {
+ public:
+  float depth = 0;             // the enabled camera with the highest depth is the main view
+  float field_of_view = 60;    // degrees, vertical
+  float near_clip = 0.3f;
+  float far_clip = 2000;
+  std::string target_texture;  // drawn into this texture instead of the screen (minimap)
+};
+
+class Light : public Component {
+ public:
+  std::string kind = "directional";  // or "point"
+  Color color;
+  float intensity = 1;
+  float range = 10;  // metres, point lights
+};
+
+// Text drawn in the world, facing its transform's forward.
+class TextMesh : public Component {
+ public:
+  std::string text;
+  float character_size = 1;
+  Color color;
+};
+
+class LineRenderer : public Component {
+ public:
+  std::vector<Vec3> positions;
+  float width = 0.2f;
+  Color color;
+};
+
+}  // namespace sd
