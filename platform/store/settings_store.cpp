@@ -1,7 +1,7 @@
 #include "platform/store/settings_store.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +24,8 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
+constexpr std::size_t kWhole = std::string::npos;
+
 // Messages end up in one log line; keys and sqlite messages may hold anything.
 std::string one_line(std::string_view text, std::size_t max_len = 300) {
   std::string out;
@@ -43,7 +45,7 @@ std::string errno_text(int err) { return std::generic_category().message(err); }
 
 bool is_damage(int rc) {
   const int primary = rc & 0xff;
-  return primary != SQLITE_OK;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 // What is wrong with `dir` as the store's folder, after creating it when missing; empty when
@@ -99,14 +101,13 @@ int bind_key(sqlite3_stmt* s, std::string_view key) {
 }
 
 int clamp_to_int(sqlite3_int64 v) {
-  return static_cast<int>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string column_string(sqlite3_stmt* s, int col) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
-              : std::string();
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
 }
 
 enum class Verdict { ok, damaged, failed };
@@ -162,8 +163,7 @@ Check check_existing(sqlite3* db) {
 
   std::vector<std::string> columns;
   rc = for_each_row(db, "PRAGMA table_info(settings)", [&](sqlite3_stmt* s) {
-    columns.push_back(column_string(s, 1) + " " + column_string(s, 2) +
-                      (sqlite3_column_int(s, 3) ? " notnull" : "") +
+    columns.push_back(column_string(s, 1) + " " + column_string(s, 2) + (sqlite3_column_int(s, 3) ? " notnull" : "") +
                       (sqlite3_column_int(s, 5) ? " pk" : ""));
     return true;
   });
@@ -182,8 +182,7 @@ Check check_existing(sqlite3* db) {
                     });
   if (rc != SQLITE_OK) return sqlite_failure(db, rc);
   if (bad_rows != 0)
-    return {Verdict::damaged,
-            std::to_string(bad_rows) + " rows are not text keys with 32-bit integer values"};
+    return {Verdict::damaged, std::to_string(bad_rows) + " rows are not text keys with 32-bit integer values"};
   return {};
 }
 
@@ -206,9 +205,8 @@ struct Connection {
 
 Connection connect(const std::string& path) {
   Connection c;
-  const int rc = sqlite3_open_v2(path.c_str(), &c.db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
   if (rc != SQLITE_OK) {
     c.error = one_line(c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc));
     sqlite3_close(c.db);
@@ -256,8 +254,7 @@ bool move_aside(const std::string& path, std::string* aside, std::string* error)
       // A side file left behind would be read as part of the fresh store.
       err = rename_no_replace(path + suffix, target + suffix);
       if (err != 0) {
-        *error = "moved it to " + target + " but cannot rename " + path + suffix + ": " +
-                 errno_text(err);
+        *error = "moved it to " + target + " but cannot rename " + path + suffix + ": " + errno_text(err);
         return false;
       }
     }
@@ -311,16 +308,15 @@ struct SettingsStore::Impl {
       last_error.clear();
       return true;
     }
-    last_error = one_line(std::string("cannot ") + what + " " + quoted_key(key) +
-                          " in settings store " + (path.empty() ? ":memory:" : path) + ": " +
-                          sqlite3_errmsg(db));
+    last_error = one_line(std::string("cannot ") + what + " " + quoted_key(key) + " in settings store " +
+                              (path.empty() ? ":memory:" : path) + ": " + sqlite3_errmsg(db),
+                          kWhole);
     return false;
   }
 
   bool bind_failed(int rc, std::string_view key, const char* what) {
     if (rc == SQLITE_OK) return false;
-    last_error = one_line(std::string("cannot ") + what + " " + quoted_key(key) + ": " +
-                          sqlite3_errstr(rc));
+    last_error = one_line(std::string("cannot ") + what + " " + quoted_key(key) + ": " + sqlite3_errstr(rc));
     return true;
   }
 };
@@ -328,13 +324,12 @@ struct SettingsStore::Impl {
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SettingsStore::~SettingsStore() = default;
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std::string* warning,
-                                                   std::string* error) {
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std::string* warning, std::string* error) {
   std::string warn_text;
   std::string error_text;
   const auto fail = [&](std::string text) -> std::unique_ptr<SettingsStore> {
     if (warning) *warning = warn_text;
-    if (error) *error = one_line(text, 1000);
+    if (error) *error = one_line(text, kWhole);
     return nullptr;
   };
 
@@ -347,8 +342,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
   std::error_code ec;
   const auto st = fs::status(path, ec);
   if (fs::exists(st)) {
-    if (!fs::is_regular_file(st))
-      return fail("cannot open settings store " + path + ": it is not a regular file");
+    if (!fs::is_regular_file(st)) return fail("cannot open settings store " + path + ": it is not a regular file");
     if (::access(path.c_str(), R_OK | W_OK) != 0)
       return fail("cannot open settings store " + path + ": " + errno_text(errno));
   }
@@ -370,15 +364,13 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
     std::string aside;
     std::string move_error;
     if (!move_aside(path, &aside, &move_error))
-      return fail("settings store " + path + " is damaged (" + check.reason + ") and " +
-                  move_error);
-    warn_text = one_line("settings store " + path + " was damaged (" + check.reason +
-                             "); moved it to " + aside + " and started a fresh one",
-                         1000);
+      return fail("settings store " + path + " is damaged (" + check.reason + ") and " + move_error);
+    warn_text = one_line("settings store " + path + " was damaged (" + check.reason + "); moved it to " + aside +
+                             " and started a fresh one",
+                         kWhole);
   }
   sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  if (!impl->prepare(&error_text))
-    return fail("cannot open settings store " + path + ": " + error_text);
+  if (!impl->prepare(&error_text)) return fail("cannot open settings store " + path + ": " + error_text);
 
   if (warning) *warning = warn_text;
   if (error) error->clear();
@@ -432,8 +424,7 @@ std::map<std::string, int> SettingsStore::all() const {
   std::map<std::string, int> out;
   sqlite3_stmt* s = impl_->all.get();
   ResetOnExit reset(s);
-  while (sqlite3_step(s) == SQLITE_ROW)
-    out.emplace(column_string(s, 0), clamp_to_int(sqlite3_column_int64(s, 1)));
+  while (sqlite3_step(s) == SQLITE_ROW) out.emplace(column_string(s, 0), clamp_to_int(sqlite3_column_int64(s, 1)));
   return out;
 }
 
@@ -444,7 +435,7 @@ std::string settings_store_path(const std::string& data_dir_flag, std::string* e
   fs::path dir;
   if (!data_dir_flag.empty()) {
     dir = data_dir_flag;
-  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {  // relative: ignored, as XDG says
     dir = fs::path(xdg) / "stuntdrive";
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     dir = fs::path(home) / ".local" / "share" / "stuntdrive";
@@ -453,7 +444,7 @@ std::string settings_store_path(const std::string& data_dir_flag, std::string* e
     return {};
   }
   if (std::string problem = folder_problem(dir); !problem.empty()) {
-    if (error) *error = one_line("cannot use data folder " + dir.string() + ": " + problem, 1000);
+    if (error) *error = one_line("cannot use data folder " + dir.string() + ": " + problem, kWhole);
     return {};
   }
   if (error) error->clear();

@@ -1,5 +1,6 @@
 #pragma once
-// Integers by key that outlive the process: the player's saved progress.
+// Integers by key that outlive the process: the player's saved progress. One thread at a
+// time per store.
 
 #include <cstdint>
 #include <map>
@@ -9,15 +10,13 @@
 
 namespace sd {
 
-struct StoreOpenResult;
-
 class SettingsStore {
  public:
   // Opens (or creates) the store file at `path`. A damaged file is moved aside (never
   // overwritten) and a fresh store is started; `warning` then holds one line naming both
-  // paths. An unusable folder or file gives an empty pointer and `error` one line.
-  static std::unique_ptr<SettingsStore> open(const std::string& path, std::string* warning,
-                                             std::string* error);
+  // paths. An unusable folder or file, or one locked by another process for over a second,
+  // gives an empty pointer and `error` one line. Missing folders are created.
+  static std::unique_ptr<SettingsStore> open(const std::string& path, std::string* warning, std::string* error);
   // A store that lives in memory only (tests, or when no saving is wanted).
   static std::unique_ptr<SettingsStore> in_memory();
 
@@ -30,8 +29,10 @@ class SettingsStore {
   // Durable when it returns true: one transaction, synchronous=FULL.
   bool set_int(std::string_view key, int value);
   bool has_key(std::string_view key) const;
+  // True when the key is durably gone, also when it was never there.
   bool remove(std::string_view key);
   std::map<std::string, int> all() const;
+  // Empty for an in-memory store.
   const std::string& path() const;
   // The last failure of a write, one line; empty when the last write succeeded.
   const std::string& last_error() const;
