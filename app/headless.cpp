@@ -91,7 +91,7 @@ int run_headless(const Options& opt) {
     std::fflush(stdout);
   };
   host.fault = [&]() -> std::string {
-    if (world.active_scene_name().empty()) return "the scene \"" + first + "\" did not load";
+    if (!world.failed_scene().empty()) return "the scene \"" + world.failed_scene() + "\" did not load (its faults are above)";
     return {};
   };
   sd::ScriptRunner runner(world, host);

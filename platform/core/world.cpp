@@ -71,8 +71,10 @@ bool World::load_scene_now(const std::string& name, std::vector<std::string>* er
   if (!build.errors.empty()) {
     for (const auto& e : build.errors) console_.log(e);
     if (errors) *errors = build.errors;
+    failed_scene_ = name;
     return false;
   }
+  failed_scene_.clear();
   unload_scene_objects();
   scene_name_ = name;
   sky_ = build.sky.empty() ? nullptr : assets_.find("sky", build.sky);

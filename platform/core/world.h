@@ -80,6 +80,8 @@ class World {
   int active_scene_index() const;
   bool load_pending() const { return !pending_scene_.empty(); }
   const std::string& pending_scene() const { return pending_scene_; }
+  // The scene whose last load failed (its faults went to the console), or empty.
+  const std::string& failed_scene() const { return failed_scene_; }
 
   // --- objects
   GameObject& create_object(std::string name, GameObject* parent = nullptr);
@@ -148,6 +150,7 @@ class World {
   SceneSource scene_source_;
   std::string scene_name_;
   std::string pending_scene_;
+  std::string failed_scene_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;

@@ -187,3 +187,16 @@ TEST_F(Program, ADamagedSaveIsMovedAsideAndTheGameStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Program, AScriptStopsWhenASceneFailsToLoad) {
+  // The fixture's scenes use a component only the unit tests have, so the program cannot load them.
+  const Outcome r = run(std::string("--assets ") + SD_FIXTURES_DIR + "/scene", "frames 1\nget frame\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("scenes/good.json: hub: Linker: unknown component type"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(":1: the scene \"good\" did not load"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
