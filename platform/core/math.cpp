@@ -5,16 +5,17 @@
 
 namespace sd {
 
+// Lengths in double so that large finite components do not overflow to infinity.
 Vec3 Vec3::normalized() const {
-  const float len = length();
-  if (!(len > 1e-12f) || !std::isfinite(len)) return Vec3::zero();
-  return *this / len;
+  const double len = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
+  if (!(len > 1e-12) || !std::isfinite(len)) return Vec3::zero();
+  return {float(x / len), float(y / len), float(z / len)};
 }
 
 Quat Quat::from_components(float x, float y, float z, float w) {
-  const float n = std::sqrt(x * x + y * y + z * z + w * w);
-  if (!(n > 1e-12f) || !std::isfinite(n)) return Quat::identity();
-  return {x / n, y / n, z / n, w / n};
+  const double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
+  if (!(n > 1e-12) || !std::isfinite(n)) return Quat::identity();
+  return {float(x / n), float(y / n), float(z / n), float(w / n)};
 }
 
 Quat Quat::angle_axis(float degrees, Vec3 axis) {
@@ -97,19 +98,22 @@ Quat Quat::look_rotation(Vec3 forward, Vec3 up) {
 }
 
 Vec3 Quat::euler_angles() const {
+  // R = Ry * Rx * Rz; row 1 is (cos x sin z, cos x cos z, -sin x).
   const Mat3 a = to_matrix(Quat::from_components(x, y, z, w));
   const float sx = std::clamp(-a.m[1][2], -1.0f, 1.0f);
-  float ex, ey, ez;
-  if (std::fabs(sx) < 0.99999f) {
-    ex = std::asin(sx);
-    ey = std::atan2(a.m[0][2], a.m[2][2]);
+  const float cx = std::hypot(a.m[1][0], a.m[1][1]);
+  float ex, ez;
+  if (cx > 1e-5f) {
+    ex = std::atan2(sx, cx);
     ez = std::atan2(a.m[1][0], a.m[1][1]);
   } else {
     // Gimbal lock: fold the roll into the yaw.
     ex = sx > 0 ? 1.5707963f : -1.5707963f;
-    ey = std::atan2(-a.m[2][0], a.m[0][0]);
     ez = 0;
   }
+  // Yaw from R * Rz(-z) = Ry * Rx, which stays accurate near the lock.
+  const float sz = std::sin(ez), cz = std::cos(ez);
+  const float ey = std::atan2(a.m[2][1] * sz - a.m[2][0] * cz, a.m[0][0] * cz - a.m[0][1] * sz);
   return {math::wrap_degrees(ex * math::kRadToDeg), math::wrap_degrees(ey * math::kRadToDeg),
           math::wrap_degrees(ez * math::kRadToDeg)};
 }
