@@ -4,7 +4,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
+#include <functional>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct ObjTag {
 
 struct ColliderEntry {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's
   std::uint64_t serial = 0;
   BodyRec* owner = nullptr;  // nearest live Rigidbody at or above the collider
   bool assigned = false;     // owner and shape are up to date
@@ -55,6 +57,7 @@ struct ColliderEntry {
 
 struct BodyRec {
   Rigidbody* rb = nullptr;
+  Transform* transform = nullptr;  // the body's
   std::uint64_t serial = 0;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
@@ -72,6 +75,41 @@ struct BodyRec {
   ObjTag tag;
 };
 
+// Records kept in serial order (serials only grow), found by binary search.
+template <class T>
+class SerialList {
+ public:
+  using Items = std::vector<std::unique_ptr<T>>;
+  T* find(std::uint64_t serial) const {
+    auto it = lower(serial);
+    return it != items_.end() && (*it)->serial == serial ? it->get() : nullptr;
+  }
+  void add(std::unique_ptr<T> item) { items_.push_back(std::move(item)); }
+  std::unique_ptr<T> take(std::uint64_t serial) {
+    auto it = lower(serial);
+    if (it == items_.end() || (*it)->serial != serial) return nullptr;
+    std::unique_ptr<T> out = std::move(*it);
+    items_.erase(it);
+    return out;
+  }
+  void clear() { items_.clear(); }
+  typename Items::iterator begin() { return items_.begin(); }
+  typename Items::iterator end() { return items_.end(); }
+  typename Items::const_iterator begin() const { return items_.begin(); }
+  typename Items::const_iterator end() const { return items_.end(); }
+
+ private:
+  typename Items::const_iterator lower(std::uint64_t serial) const {
+    return std::lower_bound(items_.begin(), items_.end(), serial,
+                            [](const std::unique_ptr<T>& a, std::uint64_t s) { return a->serial < s; });
+  }
+  typename Items::iterator lower(std::uint64_t serial) {
+    return std::lower_bound(items_.begin(), items_.end(), serial,
+                            [](const std::unique_ptr<T>& a, std::uint64_t s) { return a->serial < s; });
+  }
+  Items items_;
+};
+
 // Joins a fixed step: the vehicle package drives its cars through this.
 class StepHook {
  public:
@@ -80,6 +118,42 @@ class StepHook {
   virtual void after_step(float dt) = 0;
   // The body is about to leave the world: drop anything that points at it.
   virtual void body_removed(btRigidBody* body) = 0;
+};
+
+struct RayHit {
+  const btCollisionObject* object = nullptr;
+  int part = -1;  // the compound child hit, if any
+  btScalar fraction = 1;
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 1, 0};
+};
+using RayFilter = std::function<bool(const btCollisionObject*)>;
+// The nearest hit on the segment among the objects `accept` takes; exact for boxes, spheres
+// and hulls. A ray that starts inside a shape does not hit it.
+bool exact_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, const RayFilter& accept, RayHit& hit);
+
+// Wheel rays for btRaycastVehicle that see neither trigger volumes nor the car itself.
+class WheelRaycaster final : public btVehicleRaycaster {
+ public:
+  WheelRaycaster(btCollisionWorld& world, const btCollisionObject* chassis)
+      : world_(world), accept_([chassis](const btCollisionObject* o) {
+          return o != chassis && o->hasContactResponse() && o->getBroadphaseHandle()->m_collisionFilterGroup != 0;
+        }) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    RayHit hit;
+    if (!exact_ray(world_, from, to, accept_, hit)) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(hit.object);
+    if (!body) return nullptr;
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal;
+    result.m_distFraction = hit.fraction;
+    return const_cast<btRigidBody*>(body);
+  }
+
+ private:
+  btCollisionWorld& world_;
+  RayFilter accept_;
 };
 
 }  // namespace sd::physics_detail
@@ -98,8 +172,19 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
   std::unique_ptr<btOverlapFilterCallback> filter;
 
-  std::map<std::uint64_t, std::unique_ptr<physics_detail::ColliderEntry>> colliders;
-  std::map<std::uint64_t, std::unique_ptr<physics_detail::BodyRec>> bodies;
+  physics_detail::SerialList<physics_detail::ColliderEntry> colliders;
+  // What the once-a-frame check reads, packed so the loop streams through memory.
+  struct Watch {
+    Collider* collider;
+    const Transform* transform;
+    physics_detail::ColliderEntry* entry;
+    std::uint64_t revision;  // only for statics
+    ShapeSpec spec;
+    bool trigger;
+    bool is_static;  // has its own object and no body
+  };
+  std::vector<Watch> watch;
+  physics_detail::SerialList<physics_detail::BodyRec> bodies;
   std::vector<std::unique_ptr<btCollisionShape>> retired_shapes;
   std::vector<physics_detail::StepHook*> hooks;
   std::uint64_t next_serial = 1;
@@ -110,20 +195,30 @@ struct PhysicsWorld::Impl {
 
   struct Pair {
     std::uint64_t a = 0, b = 0;  // collider serials, a < b
+    const btPersistentManifold* manifold = nullptr;  // valid only right after the step
+    int point = 0;
     bool trigger = false;
-    btVector3 point{0, 0, 0};
-    btVector3 normal_ba{0, 0, 0};  // from b toward a
+    bool swapped = false;  // a is the manifold's second body
     bool operator<(const Pair& o) const {
       return a != o.a ? a < o.a : b != o.b ? b < o.b : trigger < o.trigger;
     }
     bool same(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
   };
+  struct Contact {
+    btVector3 point;
+    btVector3 normal_ba;  // from b toward a
+  };
   std::vector<Pair> pairs;  // touching after the last step
-  std::vector<Pair> scratch;
+  std::vector<Pair> scratch, exits, enters;
+  std::vector<Contact> contacts;  // for `enters`
 
   // Brings Bullet's objects in line with the components (new, moved, retyped colliders).
   void sync_structure();
+  // Takes in transforms written since the last step: those of bodies and the triggers on
+  // them, and with `statics` every other collider's too.
+  void prepare(bool statics);
   void step_once();
+  physics_detail::ColliderEntry* entry_at(const btCollisionObject* o, int shape_index) const;
   physics_detail::BodyRec* body_of(const Rigidbody& rb);
   btRigidBody* bullet_body(Rigidbody& rb);
   void add_hook(physics_detail::StepHook* h) { hooks.push_back(h); }
@@ -141,8 +236,8 @@ struct PhysicsWorld::Impl {
   void before_step();
   void after_step();
   void find_pairs();
-  void deliver(const Pair& p, bool enter);
-  std::uint64_t serial_at(const btCollisionObject* o, int index) const;
+  void check_moved(physics_detail::ColliderEntry& e);
+  void deliver(const Pair& p, const Contact* contact);  // an enter has its contact
 
   friend class sd::PhysicsWorld;
 };
