@@ -1,13 +1,15 @@
 #pragma once
 // Computer racer 1 on its waypoints.
 
-#include "platform/core/component.h"
+#include "game/race/waypoint_racer.h"
 
 namespace game {
 
-class car1 : public sd::Component {
+class car1 : public waypoint_racer {
  public:
   static float distance;  // to the race goal
+
+  car1();
 };
 
 }  // namespace game

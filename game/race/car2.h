@@ -1,13 +1,15 @@
 #pragma once
 // Computer racer 2 on its waypoints.
 
-#include "platform/core/component.h"
+#include "game/race/waypoint_racer.h"
 
 namespace game {
 
-class car2 : public sd::Component {
+class car2 : public waypoint_racer {
  public:
   static float distance;  // to the race goal
+
+  car2();
 };
 
 }  // namespace game

@@ -1,13 +1,15 @@
 #pragma once
 // Computer racer 4 on its waypoints.
 
-#include "platform/core/component.h"
+#include "game/race/waypoint_racer.h"
 
 namespace game {
 
-class car4 : public sd::Component {
+class car4 : public waypoint_racer {
  public:
   static float distance;  // to the race goal
+
+  car4();
 };
 
 }  // namespace game

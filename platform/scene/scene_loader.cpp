@@ -5,6 +5,7 @@
 
 #include "platform/core/world.h"
 #include "platform/scene/json_io.h"
+#include "platform/scene/layout_builder.h"
 #include "platform/scene/registry.h"
 
 namespace sd {
@@ -133,6 +134,12 @@ class Builder final : public RefResolver {
 
   Value expand(const Value& node, const std::string& path, int depth) {
     if (!node.is_object()) return node;
+    if (node.find("layout")) {
+      std::vector<std::string> errors;
+      Value laid = expand_layout(node, world_.assets_dir(), errors);
+      for (const auto& e : errors) fail(path, "", e);
+      return errors.empty() ? expand(laid, path, depth) : Value();
+    }
     Value result = node;
     if (const Value* p = node.find("prefab")) {
       if (!p->is_string()) {

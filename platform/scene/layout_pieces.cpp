@@ -1,0 +1,367 @@
+#include "platform/scene/layout_pieces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace sd::layout {
+
+namespace {
+
+// Reads the keys of one piece; the first fault wins.
+class Reader {
+ public:
+  Reader(const Value& piece, std::string& error) : piece_(piece), error_(error) {}
+
+  bool ok() const { return error_.empty(); }
+  void fail(const std::string& key, const std::string& message) {
+    if (error_.empty()) error_ = key.empty() ? message : key + ": " + message;
+  }
+
+  const Value* find(const char* key) {
+    known_.push_back(key);
+    return piece_.find(key);
+  }
+
+  float number(const char* key, float fallback, bool positive = false) {
+    const Value* v = find(key);
+    if (!v) return fallback;
+    if (!v->is_number() || !std::isfinite(v->as_number()) || std::fabs(v->as_number()) > kLimit) {
+      fail(key, "expected a finite number");
+      return fallback;
+    }
+    const auto f = static_cast<float>(v->as_number());
+    if (positive && !(f > 0)) fail(key, "expected a number above 0");
+    return f;
+  }
+
+  Vec3 vec3(const char* key, bool required, Vec3 fallback = {}) {
+    const Value* v = find(key);
+    if (!v) {
+      if (required) fail(key, "missing");
+      return fallback;
+    }
+    Vec3 out;
+    if (!read_vec3(*v, out)) fail(key, "expected [x, y, z] of finite numbers");
+    return out;
+  }
+
+  Vec3 size(const char* key) {
+    const Vec3 s = vec3(key, true, Vec3::one());
+    if (ok() && !(s.x > 0 && s.y > 0 && s.z > 0)) fail(key, "every extent must be above 0");
+    return s;
+  }
+
+  std::vector<Vec3> points(const char* key, std::size_t at_least) {
+    std::vector<Vec3> out;
+    const Value* v = find(key);
+    if (!v || !v->is_array()) {
+      fail(key, "expected an array of [x, y, z] points");
+      return out;
+    }
+    for (const Value& p : v->as_array()) {
+      Vec3 q;
+      if (!read_vec3(p, q)) {
+        fail(key, "expected [x, y, z] of finite numbers");
+        return {};
+      }
+      out.push_back(q);
+    }
+    if (out.size() < at_least) fail(key, "needs at least " + std::to_string(at_least) + " points");
+    return out;
+  }
+
+  std::string text(const char* key, std::string fallback = {}) {
+    const Value* v = find(key);
+    if (!v) return fallback;
+    if (!v->is_string() || v->as_string().empty()) {
+      fail(key, "expected a text");
+      return fallback;
+    }
+    return v->as_string();
+  }
+
+  bool flag(const char* key, bool fallback) {
+    const Value* v = find(key);
+    if (!v) return fallback;
+    if (!v->is_bool()) {
+      fail(key, "expected true or false");
+      return fallback;
+    }
+    return v->as_bool();
+  }
+
+  int count(const char* key) {
+    const Value* v = find(key);
+    if (!v || !v->is_number() || v->as_number() != std::floor(v->as_number()) || v->as_number() < 1 ||
+        v->as_number() > 1000) {
+      fail(key, "expected a whole number from 1 to 1000");
+      return 0;
+    }
+    return static_cast<int>(v->as_number());
+  }
+
+  // Faults keys that no read asked for.
+  void finish() {
+    for (const auto& [k, v] : piece_.as_object())
+      if (std::find(known_.begin(), known_.end(), k) == known_.end()) fail(k, "unknown key");
+  }
+
+ private:
+  static constexpr double kLimit = 1e6;  // metres or degrees; keeps every pose finite
+
+  static bool read_vec3(const Value& v, Vec3& out) {
+    if (!v.is_array() || v.as_array().size() != 3) return false;
+    float c[3];
+    for (int i = 0; i < 3; ++i) {
+      const Value& e = v.as_array()[static_cast<std::size_t>(i)];
+      if (!e.is_number() || !std::isfinite(e.as_number()) || std::fabs(e.as_number()) > kLimit) return false;
+      c[i] = static_cast<float>(e.as_number());
+    }
+    out = {c[0], c[1], c[2]};
+    return true;
+  }
+
+  const Value& piece_;
+  std::string& error_;
+  std::vector<std::string> known_;
+};
+
+Value vec(Vec3 v) { return Value(Value::Array{v.x, v.y, v.z}); }
+
+Value::Object node(const std::string& name, const std::string& tag) {
+  Value::Object o;
+  o.emplace_back("name", name);
+  if (!tag.empty()) o.emplace_back("tag", tag);
+  return o;
+}
+
+void place(Value::Object& o, Vec3 position, Vec3 euler, Vec3 scale = Vec3::one()) {
+  o.emplace_back("position", vec(position));
+  if (!(euler == Vec3::zero())) o.emplace_back("rotation", vec(euler));
+  if (!(scale == Vec3::one())) o.emplace_back("scale", vec(scale));
+}
+
+Value collider(const char* type, bool trigger) {
+  Value::Object c{{"type", type}};
+  if (trigger) c.emplace_back("is_trigger", true);
+  return Value(std::move(c));
+}
+
+Value mesh(const char* shape, const std::string& material) {
+  Value::Object c{{"type", "MeshRenderer"}, {"mesh", shape}};
+  if (!material.empty()) c.emplace_back("material", material);
+  return Value(std::move(c));
+}
+
+// A unit box or wedge scaled to `size`.
+Value solid(const std::string& name, const std::string& tag, Vec3 at, Vec3 euler, Vec3 size, const char* shape,
+            const char* collider_type, bool trigger, bool visible, const std::string& material) {
+  Value::Object o = node(name, tag);
+  place(o, at, euler, size);
+  Value::Array comps{collider(collider_type, trigger)};
+  if (visible) comps.push_back(mesh(shape, material));
+  o.emplace_back("components", Value(std::move(comps)));
+  return Value(std::move(o));
+}
+
+Value group(const std::string& name, Value::Array children) {
+  Value::Object o = node(name, "");
+  o.emplace_back("children", Value(std::move(children)));
+  return Value(std::move(o));
+}
+
+float yaw_of(Vec3 d) { return std::atan2(d.x, d.z) * math::kRadToDeg; }
+float pitch_of(Vec3 d) { return -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * math::kRadToDeg; }
+float signed_turn(float from, float to) {
+  float t = std::fmod(to - from, 360.0f);
+  if (t > 180) t -= 360;
+  if (t <= -180) t += 360;
+  return t;
+}
+
+struct Walls {
+  bool on = false;
+  float height = 1, thickness = 0.5f;
+  std::string tag, material;
+};
+
+Value road(Reader& r, const std::string& name) {
+  const std::vector<Vec3> pts = r.points("points", 2);
+  const float width = r.number("width", 12, true);
+  const float thickness = r.number("thickness", 1, true);
+  const std::string material = r.text("material");
+  const std::string tag = r.text("tag");
+  Walls walls;
+  if (const Value* w = r.find("walls")) {
+    if (!w->is_object()) {
+      r.fail("walls", "expected an object");
+    } else {
+      std::string werr;
+      Reader wr(*w, werr);
+      walls.on = true;
+      walls.height = wr.number("height", 1, true);
+      walls.thickness = wr.number("thickness", 0.5f, true);
+      walls.tag = wr.text("tag");
+      walls.material = wr.text("material");
+      wr.finish();
+      if (!werr.empty()) r.fail("walls", werr);
+    }
+  }
+  if (!r.ok()) return {};
+
+  const std::size_t n = pts.size() - 1;
+  std::vector<float> yaw(n), pitch(n), len(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vec3 d = pts[i + 1] - pts[i];
+    len[i] = d.length();
+    if (!(len[i] > 0.01f)) {
+      r.fail("points", "points " + std::to_string(i) + " and " + std::to_string(i + 1) + " are the same");
+      return {};
+    }
+    yaw[i] = yaw_of(d);
+    pitch[i] = pitch_of(d);
+  }
+  // turn[j]: the change of heading at point j (right turns positive).
+  std::vector<float> turn(n + 1, 0.0f);
+  for (std::size_t j = 1; j < n; ++j) {
+    turn[j] = signed_turn(yaw[j - 1], yaw[j]);
+    if (std::fabs(turn[j]) > 120) {
+      r.fail("points", "the road turns by more than 120 degrees at point " + std::to_string(j));
+      return {};
+    }
+  }
+  auto overlap = [&](std::size_t j, float half) { return half * std::tan(std::fabs(turn[j]) * 0.5f * math::kDegToRad); };
+
+  Value::Array parts;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Quat q = Quat::euler({pitch[i], yaw[i], 0});
+    const Vec3 f = q * Vec3::forward(), u = q * Vec3::up(), rt = q * Vec3::right();
+    const Vec3 mid = (pts[i] + pts[i + 1]) * 0.5f;
+    const Vec3 euler{pitch[i], yaw[i], 0};
+    // The joints overlap by what a bend needs to leave no gap on its outer side.
+    const float a = overlap(i, width * 0.5f), b = overlap(i + 1, width * 0.5f);
+    const Vec3 at = mid + f * ((b - a) * 0.5f) - u * (thickness * 0.5f);
+    parts.push_back(solid("s" + std::to_string(i), tag, at, euler, {width, thickness, len[i] + a + b}, "box",
+                          "BoxCollider", false, true, material));
+    if (!walls.on) continue;
+    for (int side = -1; side <= 1; side += 2) {
+      // A wall grows on the outer side of a bend and shrinks on the inner side.
+      auto adjust = [&](std::size_t j) {
+        const float t = turn[j];
+        if (t == 0) return 0.0f;
+        const bool outer = (t > 0) == (side < 0);
+        return outer ? overlap(j, width * 0.5f + walls.thickness) : -overlap(j, width * 0.5f);
+      };
+      const float s0 = adjust(i), s1 = adjust(i + 1);
+      const float length = len[i] + s0 + s1;
+      if (length < 0.1f) continue;
+      const Vec3 w_at = mid + f * ((s1 - s0) * 0.5f) + rt * (static_cast<float>(side) * (width + walls.thickness) * 0.5f) +
+                        u * ((walls.height - thickness) * 0.5f);
+      parts.push_back(solid((side < 0 ? "l" : "r") + std::to_string(i), walls.tag, w_at, euler,
+                            {walls.thickness, walls.height + thickness, length}, "box", "BoxCollider", false, true,
+                            walls.material));
+    }
+  }
+  return group(name, std::move(parts));
+}
+
+Value box(Reader& r, const std::string& name) {
+  const Vec3 at = r.vec3("at", true);
+  const Vec3 size = r.size("size");
+  const Vec3 euler{r.number("pitch", 0), r.number("yaw", 0), r.number("roll", 0)};
+  const bool trigger = r.flag("trigger", false);
+  const bool visible = r.flag("visible", true);
+  const std::string material = r.text("material"), tag = r.text("tag");
+  return solid(name, tag, at, euler, size, "box", "BoxCollider", trigger, visible, material);
+}
+
+// `at` is the middle of the ramp's foot; it rises toward its heading.
+Value ramp(Reader& r, const std::string& name) {
+  const Vec3 at = r.vec3("at", true);
+  const Vec3 size = r.size("size");
+  const float yaw = r.number("yaw", 0);
+  const std::string material = r.text("material"), tag = r.text("tag");
+  return solid(name, tag, at + Vec3{0, size.y * 0.5f, 0}, {0, yaw, 0}, size, "wedge", "WedgeCollider", false, true,
+               material);
+}
+
+Value zone(Reader& r, const std::string& name) {
+  const Vec3 at = r.vec3("at", true);
+  const Vec3 size = r.size("size");
+  const float yaw = r.number("yaw", 0);
+  const std::string tag = r.text("tag"), material = r.text("material");
+  return solid(name, tag, at, {0, yaw, 0}, size, "box", "BoxCollider", true, !material.empty(), material);
+}
+
+Value row(Reader& r, const std::string& name) {
+  const std::string prefab = r.text("prefab");
+  const Vec3 from = r.vec3("from", true), to = r.vec3("to", true);
+  const int count = r.count("count");
+  const float yaw = r.number("yaw", 0);
+  if (prefab.empty()) r.fail("prefab", "missing");
+  if (!r.ok()) return {};
+  Value::Array copies;
+  for (int i = 0; i < count; ++i) {
+    const float t = count == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(count - 1);
+    Value::Object o{{"prefab", prefab}, {"name", prefab + std::to_string(i)}};
+    place(o, math::lerp(from, to, t), {0, yaw, 0});
+    copies.push_back(Value(std::move(o)));
+  }
+  return group(name, std::move(copies));
+}
+
+Value marker(Reader& r, const std::string& name) {
+  const Vec3 at = r.vec3("at", true);
+  const float yaw = r.number("yaw", 0);
+  const std::string tag = r.text("tag");
+  Value::Object o = node(name, tag);
+  place(o, at, {0, yaw, 0});
+  return Value(std::move(o));
+}
+
+// Points named p0, p1, ..., each facing the next; the last faces as the one before it.
+Value path(Reader& r, const std::string& name) {
+  const std::vector<Vec3> pts = r.points("points", 1);
+  if (!r.ok()) return {};
+  Value::Array points;
+  Vec3 euler;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (i + 1 < pts.size()) {
+      const Vec3 d = pts[i + 1] - pts[i];
+      if (d.sqr_length() > 1e-6f) euler = {pitch_of(d), yaw_of(d), 0};
+    }
+    Value::Object o = node("p" + std::to_string(i), "");
+    place(o, pts[i], euler);
+    points.push_back(Value(std::move(o)));
+  }
+  return group(name, std::move(points));
+}
+
+}  // namespace
+
+Value build_piece(const Value& piece, std::size_t index, std::string& error) {
+  if (!piece.is_object()) {
+    error = "expected a piece object";
+    return {};
+  }
+  Reader r(piece, error);
+  const std::string kind = r.text("kind");
+  const std::string name = r.text("name", kind + std::to_string(index));
+  if (name.find('/') != std::string::npos) r.fail("name", "a name cannot hold '/'");
+  Value out;
+  if (kind == "road") out = road(r, name);
+  else if (kind == "box") out = box(r, name);
+  else if (kind == "ramp") out = ramp(r, name);
+  else if (kind == "zone") out = zone(r, name);
+  else if (kind == "row") out = row(r, name);
+  else if (kind == "marker") out = marker(r, name);
+  else if (kind == "path") out = path(r, name);
+  else r.fail("kind", kind.empty() ? "missing" : "unknown kind \"" + kind + "\"");
+  r.finish();
+  return r.ok() ? out : Value();
+}
+
+}  // namespace sd::layout

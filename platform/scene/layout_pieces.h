@@ -1,0 +1,14 @@
+#pragma once
+// The pieces of a level layout, each turned into one scene-file object (see layout_builder.h).
+
+#include <cstddef>
+#include <string>
+
+#include "platform/core/value.h"
+
+namespace sd::layout {
+
+// The object for piece number `index`; on a fault, `error` says what is wrong.
+Value build_piece(const Value& piece, std::size_t index, std::string& error);
+
+}  // namespace sd::layout
