@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"near equality of arrays", "frames 1\nexpect tag:Untagged.position ~= [0.0001, 0, 0]\n", 0, "", ""},
         Case{"comments and blank lines", "# nothing\n\n   \nget frame # trailing\n", 0, R"({"get":"frame","value":0})", ""},
         Case{"dump", "frames 1\ndump\n", 0, "", ""},
-        Case{"dump of a component", "frames 1\ndump mainmanu\n", 0, R"({"type":"mainmanu","enabled":true})", ""},
+        Case{"dump of a component", "frames 1\ndump SceneSwitch\n", 0, R"({"type":"SceneSwitch","enabled":true,"scene":"gameplay"})", ""},
         Case{"prefs", "pref set coins -7\nget prefs.coins\npref del coins\nget prefs.coins\n", 0,
              R"({"get":"prefs.coins","value":0})", ""},
         Case{"failed expect", "expect frame == 1\n", 3, "", "FILE:1: expected frame == 1, got 0"},
@@ -136,8 +136,8 @@ TEST_F(Program, DumpListsEveryClassLevelValueAndKey) {
   const Outcome r = run("", "pref set coins 9\nframes 2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* part : {R"("scene":"mainmanu")", R"("frame":2)", R"("time_scale":1)", R"("volume":1)",
-                           R"("mainmanu.forcar":0)", R"("gameplay.snd":false)", R"("carplayer.distance4":0)",
-                           R"("prefs":{"coins":9})", R"("console":[])"})
+                           R"("mainmanu.forcar":1)", R"("gameplay.snd":false)", R"("carplayer.distance4":0)",
+                           R"("prefs":{"RemoveAds":0,"coins":9})", R"("console":["No: 0"])"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part << " in " << r.out;
 }
 
