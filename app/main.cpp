@@ -1,17 +1,15 @@
-// stuntdrive: the command line, and the headless runner that plays a script.
-
-#include <unistd.h>
+// stuntdrive: the command line; the window by default, or the headless runner.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "app/headless.h"
+#include "app/windowed.h"
 
 int main(int argc, char** argv) {
   app::Options opt;
+  app::WindowFlags win;
+  std::string size;
   CLI::App cli{"stuntdrive: a 3D stunt-driving and racing game"};
   cli.set_version_flag("--version", std::string("stuntdrive ") + SD_VERSION);
   cli.add_flag("--headless", opt.headless, "run without a window, at fixed frames");
@@ -20,6 +18,12 @@ int main(int argc, char** argv) {
   cli.add_option("--dt", opt.dt, "seconds per frame in a headless run")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
   cli.add_option("--seed", opt.seed, "seed of the random source")->capture_default_str();
   cli.add_option("--script", opt.script, "a command script to run (FILE, or - for standard input)");
+  cli.add_flag("--fullscreen", win.fullscreen, "open the window full screen");
+  cli.add_option("--size", size, "window size, WIDTHxHEIGHT (default 1280x720)")
+      ->check([&](const std::string& s) { return app::parse_size(s, win.width, win.height); });
+  cli.add_option("--fps-cap", win.fps_cap, "at most this many frames a second; 0 for no cap")
+      ->check(CLI::Range(0, 1000))
+      ->capture_default_str();
   opt.assets_dir = SD_DEFAULT_ASSETS;
   try {
     cli.parse(argc, argv);
@@ -31,5 +35,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stuntdrive: %s (see --help)\n", e.what());
     return 2;
   }
-  return app::run_headless(opt);
+  if (opt.headless) return app::run_headless(opt);
+  return app::run_windowed(opt, win);
 }

@@ -1,0 +1,235 @@
+#include "platform/window/game_window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/window/ad_display.h"
+#include "platform/window/animation_player.h"
+#include "platform/window/audio_device.h"
+#include "platform/window/audio_mixer.h"
+#include "platform/window/gl_api.h"
+#include "platform/window/input_router.h"
+#include "platform/window/png_file.h"
+#include "platform/window/renderer.h"
+#include "platform/window/sdl_input.h"
+#include "platform/window/ui_drawer.h"
+#include "platform/window/ui_layout.h"
+
+namespace sd {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct SdlSession {
+  bool up = false;
+  ~SdlSession() {
+    if (up) SDL_Quit();
+  }
+};
+
+struct WindowAndContext {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  ~WindowAndContext() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
+}  // namespace
+
+// Members end in reverse order: everything that uses GL or SDL before the context and SDL.
+struct GameWindow::Impl {
+  WindowOptions options;
+  SdlSession sdl;
+  WindowAndContext gl;
+  SDL_Window*& window = gl.window;
+  std::unique_ptr<window::Renderer> renderer;
+  std::unique_ptr<window::UiDrawer> ui;
+  window::SdlInput sdl_input;
+  window::InputRouter router;
+  window::AudioMixer mixer;
+  window::AudioDevice audio;
+  window::AnimationPlayer animation;
+  std::vector<window::InputEvent> events;
+  Clock::time_point last{};
+  bool closed = false;
+  bool ran = false;
+  bool sound_started = false;
+  std::string screenshot_file;
+
+  void drawable(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
+
+  bool minimised() const { return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
+
+  void window_event(World& world, const SDL_Event& e) {
+    if (e.type == SDL_QUIT) closed = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) router.release_all(world);
+  }
+
+  void input_phase(World& world) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    AdDisplay* ads = find_ad_display(world);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      window_event(world, e);
+      events.clear();
+      sdl_input.translate(e, static_cast<float>(w), static_cast<float>(h), events);
+      for (const auto& ev : events) router.handle(world, ev, static_cast<float>(w), static_cast<float>(h), ads);
+    }
+    router.refresh(world);
+  }
+
+  void draw(World& world) {
+    int w = 0, h = 0;
+    drawable(w, h);
+    renderer->draw(world, w, h);
+    const window::UiLayout layout = window::layout_ui(world, static_cast<float>(w), static_cast<float>(h));
+    ui->draw(world, layout, renderer->textures(), router, find_ad_display(world));
+    if (!screenshot_file.empty()) {
+      RgbaImage img;
+      img.width = w;
+      img.height = h;
+      img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+      std::vector<std::uint8_t> rows(img.pixels.size());
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadBuffer(GL_BACK);
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+      const std::size_t stride = static_cast<std::size_t>(w) * 4;
+      for (int y = 0; y < h; ++y)
+        std::copy_n(&rows[static_cast<std::size_t>(h - 1 - y) * stride], stride, &img.pixels[static_cast<std::size_t>(y) * stride]);
+      for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+      std::string error;
+      if (!write_png(screenshot_file, img, error)) world.console().log(error);
+      screenshot_file.clear();
+    }
+    SDL_GL_SwapWindow(window);
+  }
+};
+
+GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
+GameWindow::~GameWindow() = default;
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, Failure& why, std::string& detail) {
+  std::unique_ptr<GameWindow> gw(new GameWindow());
+  Impl& s = *gw->impl_;
+  s.options = o;
+  why = Failure::None;
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    why = Failure::NoDisplay;
+    detail = SDL_GetError();
+    return nullptr;
+  }
+  s.sdl.up = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!s.window) {
+    why = Failure::NoOpenGL;
+    detail = SDL_GetError();
+    return nullptr;
+  }
+  s.gl.context = SDL_GL_CreateContext(s.window);
+  if (!s.gl.context) {
+    why = Failure::NoOpenGL;
+    detail = SDL_GetError();
+    return nullptr;
+  }
+  // Our own cap paces the frames; vsync only where a cap is wanted at all.
+  if (o.fps_cap == 0 || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(o.fps_cap == 0 ? 0 : 1);
+  s.renderer = std::make_unique<window::Renderer>();
+  s.ui = std::make_unique<window::UiDrawer>();
+  if (!s.renderer->init(detail) || !s.ui->init(detail)) {
+    why = Failure::NoOpenGL;
+    return nullptr;
+  }
+  s.renderer->set_glyphs(s.ui.get());
+  s.last = Clock::now();
+  return gw;
+}
+
+void GameWindow::attach(World& world) {
+  Impl& s = *impl_;
+  if (const Asset* a = world.assets().find("input", "bindings")) {
+    std::vector<std::string> errors;
+    auto b = window::read_bindings(*a, errors);
+    for (const auto& e : errors) world.console().log(e);
+    s.router.set_bindings(std::move(b));
+  }
+  if (s.options.sound && !s.sound_started) {
+    s.sound_started = true;
+    if (auto note = s.audio.open(s.mixer.rate()); !note.empty()) world.console().log(note);
+  }
+  s.last = Clock::now();
+}
+
+float GameWindow::frame(World& world) {
+  Impl& s = *impl_;
+  s.ran = false;
+  if (s.closed) return 0;
+  if (s.minimised()) {
+    s.audio.pause(true);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 100)) s.window_event(world, e);
+    s.last = Clock::now();
+    return 0;
+  }
+  s.audio.pause(false);
+  const Clock::time_point start = Clock::now();
+  const float real = std::chrono::duration<float>(start - s.last).count();
+  s.last = start;
+  world.step(real, [&] { s.input_phase(world); });
+  s.animation.update(world);
+  s.mixer.sync(world);
+  s.audio.feed(s.mixer);
+  s.draw(world);
+  s.ran = true;
+  if (s.options.fps_cap > 0)
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / s.options.fps_cap)));
+  return real;
+}
+
+bool GameWindow::closed() const { return impl_->closed; }
+bool GameWindow::ran_frame() const { return impl_->ran; }
+
+bool GameWindow::request_screenshot(const std::string& file, std::string& error) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) {
+    error = "cannot write the screenshot " + file;
+    return false;
+  }
+  std::fclose(f);
+  impl_->screenshot_file = file;
+  return true;
+}
+
+bool GameWindow::screenshot_pending() const { return !impl_->screenshot_file.empty(); }
+
+int GameWindow::width() const {
+  int w = 0, h = 0;
+  impl_->drawable(w, h);
+  return w;
+}
+
+int GameWindow::height() const {
+  int w = 0, h = 0;
+  impl_->drawable(w, h);
+  return h;
+}
+
+std::string GameWindow::audio_driver() const { return impl_->audio.driver(); }
+
+}  // namespace sd

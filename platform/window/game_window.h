@@ -1,0 +1,53 @@
+#pragma once
+// The game's window: an SDL window with an OpenGL 3.3 core context, and each frame of the loop
+// in it: window events as the frame's input, the world's frame, animation, sound, drawing
+// (3D view, interface, ads placeholders), screenshots and the frame cap. The game stands
+// still while the window is minimised.
+
+#include <memory>
+#include <string>
+
+namespace sd {
+
+class World;
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  int fps_cap = 60;  // frames a second at most; 0 for no cap
+  bool sound = true;
+  std::string title = "stuntdrive";
+};
+
+class GameWindow {
+ public:
+  enum class Failure { None, NoDisplay, NoOpenGL, Other };
+
+  // nullptr on failure, with why and SDL's or GL's own words.
+  static std::unique_ptr<GameWindow> open(const WindowOptions& options, Failure& why, std::string& detail);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Reads the key bindings from the world's assets and starts the sound; before the first frame.
+  void attach(World& world);
+  // One frame of the loop at real pace; returns the real seconds it covered (0 while minimised
+  // or once closed).
+  float frame(World& world);
+  bool closed() const;
+  // Whether the last frame() ran the game (not minimised, not closed).
+  bool ran_frame() const;
+  // Writes a PNG of the next frame drawn; false (with the reason) when the file cannot be made.
+  bool request_screenshot(const std::string& file, std::string& error);
+  bool screenshot_pending() const;
+  int width() const;   // of the drawing area, pixels
+  int height() const;
+  std::string audio_driver() const;
+
+ private:
+  GameWindow();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sd

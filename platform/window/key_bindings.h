@@ -1,0 +1,36 @@
+#pragma once
+// Which key or gamepad control does what. The table comes from the "input" asset named
+// "bindings" when the assets have one, else from the built-in defaults:
+//   {"input": [{"name": "bindings", "map": [
+//     {"key": ["Up", "W"], "pad": ["righttrigger"], "pedal": "gas"},
+//     {"key": "C", "click": ["boost.incam", "boost.outcam"]}]}]}
+// Keys are SDL key names, pad controls SDL game controller names ("a", "dpleft",
+// "lefttrigger"; a stick direction is "leftx-" or "leftx+"), all matched without case.
+// Actions: "pedal" ROLE holds the pedal buttons of that role; "click" [HANDLERS] clicks the
+// topmost shown, interactable button wired to the first handler found; "hold" [HANDLERS]
+// presses and releases the shown event trigger whose pointer_down is one of them; "call"
+// "Type.handler" calls it on the chosen instance of Type, as a script's `call` does.
+
+#include <string>
+#include <vector>
+
+namespace sd {
+struct Asset;
+}
+
+namespace sd::window {
+
+struct Binding {
+  enum class Action { Pedal, Click, Hold, Call };
+  std::vector<std::string> keys;  // lower case
+  std::vector<std::string> pads;  // lower case
+  Action action = Action::Pedal;
+  std::vector<std::string> targets;  // a pedal role, or handler names
+};
+
+std::vector<Binding> default_bindings();
+// Faults go to `errors`, one line each; a faulty entry is left out.
+std::vector<Binding> read_bindings(const Asset& asset, std::vector<std::string>& errors);
+std::string lower(std::string text);
+
+}  // namespace sd::window

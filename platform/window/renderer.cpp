@@ -1,0 +1,356 @@
+#include "platform/window/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/render/render_components.h"
+#include "platform/window/gl_api.h"
+#include "platform/window/gl_program.h"
+#include "platform/window/gl_textures.h"
+#include "platform/window/glyphs.h"
+#include "platform/window/mesh_builder.h"
+#include "platform/window/renderer_shaders.h"
+#include "platform/window/scene_view.h"
+
+namespace sd::window {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+glm::vec3 gv(Vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 gc(Color c) { return {c.r, c.g, c.b}; }
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+};
+
+struct FlatVertex {
+  float x, y, z, u, v, r, g, b, a;
+};
+
+struct View {
+  glm::mat4 view_proj;
+  glm::vec3 eye;
+};
+
+struct DrawItem {
+  std::size_t mesh;
+  glm::mat4 model;
+  MaterialLook look;
+  float distance;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  GlProgram lit, sky, flat;
+  std::array<GpuMesh, std::size(kPrimitiveNames)> meshes{};
+  GLuint sky_vao = 0, flat_vao = 0, flat_vbo = 0;
+  TextureCache textures;
+  const GlyphSource* glyphs = nullptr;
+  std::unordered_map<const Transform*, glm::mat4> matrices;
+  std::vector<FlatVertex> flat_vertices;
+  std::vector<GlyphQuad> quads;
+
+  ~Impl() {
+    for (auto& m : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ebo);
+    }
+    glDeleteVertexArrays(1, &sky_vao);
+    glDeleteVertexArrays(1, &flat_vao);
+    glDeleteBuffers(1, &flat_vbo);
+  }
+
+  const glm::mat4& world_matrix(const Transform& t) {
+    if (auto it = matrices.find(&t); it != matrices.end()) return it->second;
+    const Quat q = t.local_rotation();
+    glm::mat4 local = glm::translate(glm::mat4(1), gv(t.local_position())) * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z)) *
+                      glm::scale(glm::mat4(1), gv(t.local_scale()));
+    glm::mat4 m = t.parent() ? world_matrix(*t.parent()) * local : local;
+    return matrices.emplace(&t, m).first->second;
+  }
+
+  void upload_meshes() {
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+      const MeshData d = build_primitive(kPrimitiveNames[i]);
+      GpuMesh& g = meshes[i];
+      glGenVertexArrays(1, &g.vao);
+      glBindVertexArray(g.vao);
+      glGenBuffers(1, &g.vbo);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+      glGenBuffers(1, &g.ebo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+      g.count = static_cast<GLsizei>(d.indices.size());
+    }
+    glGenVertexArrays(1, &sky_vao);
+    glGenVertexArrays(1, &flat_vao);
+    glBindVertexArray(flat_vao);
+    glGenBuffers(1, &flat_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, flat_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, r)));
+    glBindVertexArray(0);
+  }
+
+  View view_of(const Camera& cam, float aspect) {
+    const Transform& t = cam.transform();
+    const Quat q = t.rotation();
+    const glm::mat4 pose = glm::translate(glm::mat4(1), gv(t.position())) * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+    const float near_clip = std::max(0.01f, cam.near_clip);
+    const float far_clip = std::max(near_clip + 0.1f, cam.far_clip);
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f)), aspect, near_clip, far_clip);
+    return {proj * glm::inverse(pose), gv(t.position())};
+  }
+
+  void draw_sky(const View& v, const SkyLook& s) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky.use();
+    glUniformMatrix4fv(sky.uniform("u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.view_proj)));
+    glUniform3fv(sky.uniform("u_top"), 1, glm::value_ptr(gc(s.top)));
+    glUniform3fv(sky.uniform("u_horizon"), 1, glm::value_ptr(gc(s.horizon)));
+    glUniform3fv(sky.uniform("u_bottom"), 1, glm::value_ptr(gc(s.bottom)));
+    glBindVertexArray(sky_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
+  void set_lights(World& world, const View& v, const SkyLook& s) {
+    lit.use();
+    glm::vec3 sun_dir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
+    glm::vec3 sun = glm::vec3(0.85f);
+    bool have_sun = false;
+    struct Point {
+      glm::vec4 pos;
+      glm::vec3 color;
+      float d2;
+    };
+    std::vector<Point> points;
+    for (Component* c : world.components_in_order()) {
+      const auto* l = dynamic_cast<const Light*>(c);
+      if (!l || !l->is_active_and_enabled()) continue;
+      const glm::vec3 color = gc(l->color) * std::max(0.0f, l->intensity);
+      if (l->kind == "point") {
+        const glm::vec3 p = gv(l->transform().position());
+        points.push_back({glm::vec4(p, std::max(0.01f, l->range)), color, glm::dot(p - v.eye, p - v.eye)});
+      } else if (!have_sun) {
+        have_sun = true;
+        sun_dir = glm::normalize(gv(l->transform().forward()));
+        sun = color;
+      }
+    }
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.d2 < b.d2; });
+    if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
+    std::vector<glm::vec4> pos;
+    std::vector<glm::vec3> col;
+    for (const auto& p : points) {
+      pos.push_back(p.pos);
+      col.push_back(p.color);
+    }
+    glUniform1i(lit.uniform("u_point_count"), static_cast<GLint>(points.size()));
+    if (!points.empty()) {
+      glUniform4fv(lit.uniform("u_point_pos"), static_cast<GLsizei>(pos.size()), glm::value_ptr(pos[0]));
+      glUniform3fv(lit.uniform("u_point_color"), static_cast<GLsizei>(col.size()), glm::value_ptr(col[0]));
+    }
+    glUniform3fv(lit.uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir));
+    glUniform3fv(lit.uniform("u_sun_color"), 1, glm::value_ptr(sun));
+    glUniform3fv(lit.uniform("u_ambient_top"), 1, glm::value_ptr(glm::mix(gc(s.top), glm::vec3(1), 0.4f) * 0.5f));
+    glUniform3fv(lit.uniform("u_ambient_bottom"), 1, glm::value_ptr(gc(s.bottom) * 0.35f));
+    glUniform3fv(lit.uniform("u_eye"), 1, glm::value_ptr(v.eye));
+    glUniform3fv(lit.uniform("u_fog_color"), 1, glm::value_ptr(gc(s.horizon)));
+    glUniform1f(lit.uniform("u_fog_density"), std::max(0.0f, s.fog));
+    glUniformMatrix4fv(lit.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
+    glUniform1i(lit.uniform("u_texture"), 0);
+  }
+
+  void draw_item(World& world, const DrawItem& d) {
+    glUniformMatrix4fv(lit.uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.model));
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix3fv(lit.uniform("u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(nm));
+    const Color c = d.look.color;
+    glUniform4f(lit.uniform("u_color"), c.r, c.g, c.b, c.a);
+    glUniform2f(lit.uniform("u_tiling"), d.look.tiling_u, d.look.tiling_v);
+    glUniform1i(lit.uniform("u_unlit"), d.look.unlit ? 1 : 0);
+    const GlTexture* tex = d.look.texture.empty() ? nullptr : textures.find(world, d.look.texture);
+    glUniform1i(lit.uniform("u_textured"), tex ? 1 : 0);
+    if (tex) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, tex->id);
+    }
+    const GpuMesh& m = meshes[d.mesh];
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+  }
+
+  void push_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const GlyphQuad& uv, Color col) {
+    auto v = [&](glm::vec3 p, float u, float w) { flat_vertices.push_back({p.x, p.y, p.z, u, w, col.r, col.g, col.b, col.a}); };
+    v(a, uv.u0, uv.v1);
+    v(b, uv.u1, uv.v1);
+    v(c, uv.u1, uv.v0);
+    v(a, uv.u0, uv.v1);
+    v(c, uv.u1, uv.v0);
+    v(d, uv.u0, uv.v0);
+  }
+
+  void draw_flat(const View& v, GLuint texture) {
+    if (flat_vertices.empty()) return;
+    flat.use();
+    glUniformMatrix4fv(flat.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
+    glUniform1i(flat.uniform("u_textured"), texture ? 1 : 0);
+    glUniform1i(flat.uniform("u_texture"), 0);
+    if (texture) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glBindVertexArray(flat_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, flat_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat_vertices.size() * sizeof(FlatVertex)), flat_vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flat_vertices.size()));
+    flat_vertices.clear();
+  }
+
+  void draw_lines(World& world, const View& v) {
+    const GlyphQuad none{0, 0, 0, 0, 0, 0, 0, 0};
+    for (Component* c : world.components_in_order()) {
+      const auto* l = dynamic_cast<const LineRenderer*>(c);
+      if (!l || !l->is_active_and_enabled() || l->positions.size() < 2) continue;
+      const float half = std::max(0.001f, l->width) * 0.5f;
+      for (std::size_t i = 0; i + 1 < l->positions.size(); ++i) {
+        const glm::vec3 a = gv(l->positions[i]), b = gv(l->positions[i + 1]);
+        glm::vec3 side = glm::cross(b - a, v.eye - a);
+        if (glm::dot(side, side) < 1e-12f) continue;
+        side = glm::normalize(side) * half;
+        push_quad(a - side, b - side, b + side, a + side, none, l->color);
+      }
+    }
+    draw_flat(v, 0);
+  }
+
+  void draw_texts(World& world, const View& v) {
+    if (!glyphs) return;
+    const float lh = glyphs->line_height();
+    for (Component* c : world.components_in_order()) {
+      const auto* t = dynamic_cast<const TextMesh*>(c);
+      if (!t || !t->is_active_and_enabled() || t->text.empty()) continue;
+      const glm::mat4& m = world_matrix(t->transform());
+      const float k = t->character_size / lh;
+      std::vector<std::string> lines;
+      std::stringstream ss(t->text);
+      for (std::string line; std::getline(ss, line);) lines.push_back(line);
+      const float total = lh * static_cast<float>(lines.size());
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        quads.clear();
+        const float width = glyphs->layout_line(lines[i], quads);
+        const float top = static_cast<float>(i) * lh;
+        for (const GlyphQuad& g : quads) {
+          auto at = [&](float x, float y) {
+            return glm::vec3(m * glm::vec4((x - width * 0.5f) * k, (total * 0.5f - top - y) * k, 0, 1));
+          };
+          push_quad(at(g.x0, g.y1), at(g.x1, g.y1), at(g.x1, g.y0), at(g.x0, g.y0), g, t->color);
+        }
+      }
+    }
+    draw_flat(v, glyphs->atlas());
+  }
+
+  void draw_view(World& world, const Camera* cam, int width, int height) {
+    matrices.clear();
+    const SkyLook s = sky_look(world.sky());
+    glViewport(0, 0, width, height);
+    glClearColor(s.horizon.r, s.horizon.g, s.horizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam) return;
+    const View v = view_of(*cam, static_cast<float>(width) / static_cast<float>(std::max(1, height)));
+    draw_sky(v, s);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // left-handed view: outward triangles turn clockwise on screen
+    glDisable(GL_BLEND);
+    set_lights(world, v, s);
+
+    std::vector<DrawItem> see_through;
+    for (Component* c : world.components_in_order()) {
+      const auto* mr = dynamic_cast<const MeshRenderer*>(c);
+      if (!mr || !mr->is_active_and_enabled()) continue;
+      const auto* it = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), mr->mesh);
+      if (it == std::end(kPrimitiveNames)) continue;
+      DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()), material_look(*mr), 0};
+      if (d.look.color.a < 0.999f) {
+        const glm::vec3 p(d.model[3]);
+        d.distance = glm::dot(p - v.eye, p - v.eye);
+        see_through.push_back(std::move(d));
+        continue;
+      }
+      draw_item(world, d);
+    }
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw_lines(world, v);
+    glDepthMask(GL_FALSE);
+    std::sort(see_through.begin(), see_through.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    if (!see_through.empty()) {
+      lit.use();
+      for (const DrawItem& d : see_through) draw_item(world, d);
+    }
+    draw_texts(world, v);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::init(std::string& error) {
+  if (!impl_->lit.build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+  if (!impl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+  if (!impl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error)) return false;
+  impl_->upload_meshes();
+  return true;
+}
+
+void Renderer::set_glyphs(const GlyphSource* glyphs) { impl_->glyphs = glyphs; }
+TextureCache& Renderer::textures() { return impl_->textures; }
+
+void Renderer::draw(World& world, int width, int height) {
+  for (const Camera* cam : target_cameras(world)) {
+    const GlTexture& t = impl_->textures.render_target(world, cam->target_texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    impl_->draw_view(world, cam, t.width, t.height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  impl_->draw_view(world, main_camera(world), width, height);
+}
+
+}  // namespace sd::window

@@ -1,0 +1,36 @@
+#pragma once
+// Draws the world's 3D view with OpenGL 3.3: the sky, primitive meshes with their materials,
+// one directional light and the nearest point lights, lines and 3D text, from the main camera
+// and from each camera that draws into a texture.
+
+#include <memory>
+#include <string>
+
+namespace sd {
+class World;
+}
+
+namespace sd::window {
+
+class GlyphSource;
+class TextureCache;
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool init(std::string& error);
+  void set_glyphs(const GlyphSource* glyphs);
+  TextureCache& textures();
+  // Into the window's framebuffer, `width` x `height` pixels.
+  void draw(World& world, int width, int height);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sd::window

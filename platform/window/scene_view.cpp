@@ -1,0 +1,78 @@
+#include "platform/window/scene_view.h"
+
+#include "platform/core/world.h"
+#include "platform/render/render_components.h"
+#include "platform/scene/registry.h"
+
+namespace sd::window {
+
+namespace {
+
+struct NoRefs final : RefResolver {
+  GameObject* object(const std::string&) const override { return nullptr; }
+  Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
+};
+
+bool read_color(const Asset& a, const char* key, Color& out) {
+  const Value* v = a.get(key);
+  if (!v) return false;
+  Color c;
+  if (!FieldTraits<Color>::set(c, *v, NoRefs{}).empty()) return false;
+  out = c;
+  return true;
+}
+
+}  // namespace
+
+const Camera* main_camera(World& world) {
+  const Camera* best = nullptr;
+  for (Component* c : world.components_in_order()) {
+    const auto* cam = dynamic_cast<const Camera*>(c);
+    if (!cam || !cam->is_active_and_enabled() || !cam->target_texture.empty()) continue;
+    if (!best || cam->depth > best->depth) best = cam;
+  }
+  return best;
+}
+
+std::vector<const Camera*> target_cameras(World& world) {
+  std::vector<const Camera*> out;
+  for (Component* c : world.components_in_order())
+    if (const auto* cam = dynamic_cast<const Camera*>(c); cam && cam->is_active_and_enabled() && !cam->target_texture.empty())
+      out.push_back(cam);
+  return out;
+}
+
+MaterialLook material_look(const MeshRenderer& mesh) {
+  MaterialLook m;
+  if (!mesh.material) {
+    m.color = mesh.color;
+    return m;
+  }
+  const Asset& a = *mesh.material;
+  read_color(a, "color", m.color);
+  if (const Value* t = a.get("texture"); t && t->is_string()) m.texture = t->as_string();
+  if (const Value* t = a.get("tiling")) {
+    if (t->is_number()) m.tiling_u = m.tiling_v = static_cast<float>(t->as_number());
+    if (t->is_array() && t->as_array().size() == 2 && t->as_array()[0].is_number() && t->as_array()[1].is_number()) {
+      m.tiling_u = static_cast<float>(t->as_array()[0].as_number());
+      m.tiling_v = static_cast<float>(t->as_array()[1].as_number());
+    }
+  }
+  if (const Value* u = a.get("unlit"); u && u->is_bool()) m.unlit = u->as_bool();
+  return m;
+}
+
+SkyLook sky_look(const Asset* sky) {
+  SkyLook s;
+  if (!sky) return s;
+  Color flat;
+  if (read_color(*sky, "color", flat)) s.top = s.horizon = s.bottom = flat;
+  read_color(*sky, "top", s.top);
+  if (read_color(*sky, "horizon", s.horizon) && !sky->get("bottom") && !sky->get("color"))
+    s.bottom = {s.horizon.r * 0.55f, s.horizon.g * 0.6f, s.horizon.b * 0.55f, 1};
+  read_color(*sky, "bottom", s.bottom);
+  if (const Value* f = sky->get("fog"); f && f->is_number()) s.fog = static_cast<float>(f->as_number());
+  return s;
+}
+
+}  // namespace sd::window

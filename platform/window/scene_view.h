@@ -1,0 +1,43 @@
+#pragma once
+// What the renderer reads from the world, worked out without GL: which camera is the main
+// view, how a material and the sky look.
+//   material: {"name": "road", "color": "#404040", "texture": "asphalt", "tiling": [1, 20],
+//              "unlit": false}    (a colour's alpha below 1 draws it see-through)
+//   sky:      {"name": "day", "top": "#5b8fd6", "horizon": "#cfe3f5", "bottom": "#6b7b5a",
+//              "fog": 0.004}      ("color" alone gives a flat sky)
+
+#include <string>
+#include <vector>
+
+#include "platform/core/color.h"
+
+namespace sd {
+class World;
+class Camera;
+class MeshRenderer;
+struct Asset;
+}  // namespace sd
+
+namespace sd::window {
+
+// The shown, enabled camera without a target texture that has the highest depth (the first in
+// scene order among equals); nullptr when there is none.
+const Camera* main_camera(World& world);
+// Shown, enabled cameras that draw into a named texture.
+std::vector<const Camera*> target_cameras(World& world);
+
+struct MaterialLook {
+  Color color;
+  std::string texture;
+  float tiling_u = 1, tiling_v = 1;
+  bool unlit = false;
+};
+MaterialLook material_look(const MeshRenderer& mesh);
+
+struct SkyLook {
+  Color top{0.357f, 0.561f, 0.839f, 1}, horizon{0.812f, 0.890f, 0.961f, 1}, bottom{0.45f, 0.50f, 0.45f, 1};
+  float fog = 0.0025f;
+};
+SkyLook sky_look(const Asset* sky);
+
+}  // namespace sd::window

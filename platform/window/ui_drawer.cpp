@@ -1,0 +1,196 @@
+#include "platform/window/ui_drawer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/ui/ui_components.h"
+#include "platform/window/ad_display.h"
+#include "platform/window/gl_textures.h"
+#include "platform/window/input_router.h"
+#include "platform/window/ui_layout.h"
+
+namespace sd::window {
+
+namespace {
+
+constexpr float kAtlasPixels = 40;
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+ImU32 to_u32(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+Color tint(Color c, float k, float alpha = 1) { return {c.r * k, c.g * k, c.b * k, c.a * alpha}; }
+
+}  // namespace
+
+struct UiDrawer::Impl {
+  bool ready = false;
+  ImFont* font = nullptr;
+
+  void text(ImDrawList* dl, const Text& t, const ScreenRect& box, float scale) {
+    if (t.text.empty()) return;
+    const float size = std::max(1.0f, t.font_size * scale);
+    const float wrap = std::max(1.0f, box.width());
+    std::vector<std::pair<const char*, const char*>> lines;
+    const char* s = t.text.c_str();
+    const char* end = s + t.text.size();
+    while (s < end) {
+      const char* nl = std::find(s, end, '\n');
+      const char* p = s;
+      while (p < nl) {
+        const char* cut = font->CalcWordWrapPositionA(size / font->FontSize, p, nl, wrap);
+        if (cut == p) cut = p + 1;
+        lines.emplace_back(p, cut);
+        p = cut;
+        while (p < nl && *p == ' ') ++p;
+      }
+      if (s == nl) lines.emplace_back(s, s);
+      s = nl < end ? nl + 1 : end;
+    }
+    const float total = size * static_cast<float>(lines.size());
+    float y = box.y0 + (box.height() - total) * 0.5f;
+    for (const auto& [a, b] : lines) {
+      const float w = font->CalcTextSizeA(size, FLT_MAX, 0, a, b).x;
+      float x = box.x0 + (box.width() - w) * 0.5f;
+      if (t.align == "left") x = box.x0;
+      if (t.align == "right") x = box.x1 - w;
+      dl->AddText(font, size, ImVec2(x, y), to_u32(t.color), a, b);
+      y += size;
+    }
+  }
+
+  void element(World& world, ImDrawList* dl, const UiElement& e, const UiLayout& layout, TextureCache& textures,
+               const InputRouter& input) {
+    Color color{1, 1, 1, 1};
+    const bool has_look = e.image || e.button;
+    if (e.image) color = e.image->color;
+    if (!e.image && e.button) color = {0.88f, 0.88f, 0.88f, 1};
+    if (e.button) {
+      if (!e.button->interactable)
+        color = tint(color, 0.78f, 0.5f);
+      else if (input.mouse_pressed() == e.object)
+        color = tint(color, 0.78f);
+      else if (e.box.contains(input.mouse_x(), input.mouse_y()) && input.mouse_pressed() == nullptr)
+        color = tint(color, 0.94f);
+    }
+    if (has_look) {
+      ImVec2 p0(e.box.x0, e.box.y0), p1(e.box.x1, e.box.y1);
+      float fill = 1;
+      if (e.image && e.image->fill_method == "horizontal") fill = std::clamp(e.image->fill, 0.0f, 1.0f);
+      p1.x = p0.x + (p1.x - p0.x) * fill;
+      const GlTexture* tex = e.image && !e.image->texture.empty() ? textures.find(world, e.image->texture) : nullptr;
+      if (fill > 0) {
+        if (tex) {
+          const float v0 = tex->bottom_up ? 1.0f : 0.0f, v1 = 1.0f - v0;
+          dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), p0, p1, ImVec2(0, v0),
+                       ImVec2(fill, v1), to_u32(color));
+        } else {
+          dl->AddRectFilled(p0, p1, to_u32(color), e.button ? 6 * layout.scale : 0);
+        }
+      }
+    }
+    if (e.text) text(dl, *e.text, e.box, layout.scale);
+  }
+
+  void ads(ImDrawList* dl, AdDisplay& ads, const UiLayout& layout) {
+    const ScreenRect screen{0, 0, layout.width, layout.height};
+    const float label = std::max(12.0f, 18 * layout.scale);
+    for (const AdPlaceholder& b : ads.shown_banners()) {
+      UiRect r;
+      r.anchor = b.position;
+      r.offset = {b.x, b.y, 0};
+      r.size = {b.width > 0 ? b.width : layout.width / layout.scale, b.height, 0};
+      const ScreenRect box = place(r, screen, layout.scale);
+      dl->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), IM_COL32(32, 32, 40, 235));
+      dl->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), IM_COL32(255, 204, 0, 255), 0, 0, 2);
+      Text t;
+      t.text = "AD  " + b.label;
+      t.font_size = label / layout.scale;
+      t.color = {1, 0.85f, 0.3f, 1};
+      text(dl, t, box, layout.scale);
+    }
+    const std::string full = ads.full_screen_ad();
+    if (full.empty()) return;
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(layout.width, layout.height), IM_COL32(12, 12, 18, 240));
+    Text t;
+    t.text = "AD  " + full + "\n\nclick or press Esc to close";
+    t.font_size = 36;
+    t.color = {1, 0.85f, 0.3f, 1};
+    text(dl, t, screen, layout.scale);
+  }
+};
+
+UiDrawer::UiDrawer() : impl_(std::make_unique<Impl>()) {}
+
+UiDrawer::~UiDrawer() {
+  if (!impl_->ready) return;
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext();
+}
+
+bool UiDrawer::init(std::string& error) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  for (const char* f : kFontFiles)
+    if (std::filesystem::exists(f) && (impl_->font = io.Fonts->AddFontFromFileTTF(f, kAtlasPixels)) != nullptr) break;
+  if (!impl_->font) {
+    ImFontConfig cfg;
+    cfg.SizePixels = kAtlasPixels;
+    impl_->font = io.Fonts->AddFontDefault(&cfg);
+  }
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+    error = "the interface drawer could not start on this OpenGL";
+    ImGui::DestroyContext();
+    return false;
+  }
+  impl_->ready = true;
+  return true;
+}
+
+void UiDrawer::draw(World& world, const UiLayout& layout, TextureCache& textures, const InputRouter& input, AdDisplay* ads) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(std::max(1.0f, layout.width), std::max(1.0f, layout.height));
+  io.DeltaTime = 1.0f / 60.0f;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  for (const UiElement& e : layout.elements) impl_->element(world, dl, e, layout, textures, input);
+  if (ads) impl_->ads(ImGui::GetForegroundDrawList(), *ads, layout);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+float UiDrawer::layout_line(std::string_view text, std::vector<GlyphQuad>& out) const {
+  const ImFont* f = impl_->font;
+  float x = 0;
+  const char* s = text.data();
+  const char* end = s + text.size();
+  while (s < end) {
+    unsigned int c = 0;
+    const int n = ImTextCharFromUtf8(&c, s, end);
+    s += n > 0 ? n : 1;
+    const ImFontGlyph* g = f->FindGlyph(static_cast<ImWchar>(c));
+    if (!g) continue;
+    if (g->Visible) out.push_back({x + g->X0, g->Y0, x + g->X1, g->Y1, g->U0, g->V0, g->U1, g->V1});
+    x += g->AdvanceX;
+  }
+  return x;
+}
+
+float UiDrawer::line_height() const { return impl_->font->FontSize; }
+
+unsigned UiDrawer::atlas() const {
+  return static_cast<unsigned>(reinterpret_cast<std::intptr_t>(ImGui::GetIO().Fonts->TexID));
+}
+
+}  // namespace sd::window

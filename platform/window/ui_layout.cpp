@@ -1,0 +1,106 @@
+#include "platform/window/ui_layout.h"
+
+#include <algorithm>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/core/world.h"
+#include "platform/scene/registry.h"
+#include "platform/ui/ui_components.h"
+#include "platform/window/event_trigger.h"
+
+namespace sd::window {
+
+namespace {
+
+struct AnchorPoint {
+  std::string_view name;
+  float x, y;
+};
+constexpr AnchorPoint kAnchors[] = {
+    {"center", 0.5f, 0.5f}, {"top_left", 0, 0}, {"top", 0.5f, 0},   {"top_right", 1, 0},      {"left", 0, 0.5f},
+    {"right", 1, 0.5f},     {"bottom_left", 0, 1}, {"bottom", 0.5f, 1}, {"bottom_right", 1, 1},
+};
+
+template <class T>
+const T* enabled_component(const GameObject& o) {
+  const T* c = o.get_component<T>();
+  return c && c->enabled() ? c : nullptr;
+}
+
+}  // namespace
+
+float ui_scale(float width, float height) { return std::min(width / kReferenceWidth, height / kReferenceHeight); }
+
+ScreenRect place(const UiRect& rect, const ScreenRect& parent, float scale) {
+  if (rect.anchor == "stretch") return parent;
+  float ax = 0.5f, ay = 0.5f;
+  for (const auto& a : kAnchors)
+    if (a.name == rect.anchor) {
+      ax = a.x;
+      ay = a.y;
+    }
+  const float w = rect.size.x * scale, h = rect.size.y * scale;
+  const float px = parent.x0 + ax * parent.width() + rect.offset.x * scale;
+  const float py = parent.y0 + ay * parent.height() + rect.offset.y * scale;
+  return {px - ax * w, py - ay * h, px - ax * w + w, py - ay * h + h};
+}
+
+bool has_control(const GameObject& o) {
+  static const TypeInfo* pedal = Registry::instance().find("PedalButton");
+  for (const auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const EventTrigger*>(c.get())) return true;
+    if (pedal && std::type_index(typeid(*c)) == pedal->type) return true;
+  }
+  return false;
+}
+
+UiLayout layout_ui(World& world, float width, float height) {
+  UiLayout out;
+  out.width = width;
+  out.height = height;
+  out.scale = ui_scale(width, height);
+  const ScreenRect screen{0, 0, width, height};
+  std::unordered_map<const GameObject*, int> index_of;
+  for (GameObject* o : world.objects_in_order()) {
+    if (!o->active_in_hierarchy()) continue;
+    const UiRect* rect = o->get_component<UiRect>();
+    if (!rect) continue;
+    UiElement e;
+    e.object = o;
+    for (GameObject* p = o->parent(); p; p = p->parent())
+      if (auto it = index_of.find(p); it != index_of.end()) {
+        e.parent = it->second;
+        break;
+      }
+    e.box = place(*rect, e.parent < 0 ? screen : out.elements[static_cast<std::size_t>(e.parent)].box, out.scale);
+    e.text = enabled_component<Text>(*o);
+    e.image = enabled_component<Image>(*o);
+    e.button = enabled_component<Button>(*o);
+    e.touch_target = e.image || has_control(*o);
+    index_of[o] = static_cast<int>(out.elements.size());
+    out.elements.push_back(e);
+  }
+  return out;
+}
+
+int topmost_at(const UiLayout& layout, float x, float y) {
+  for (int i = static_cast<int>(layout.elements.size()) - 1; i >= 0; --i) {
+    const UiElement& e = layout.elements[static_cast<std::size_t>(i)];
+    if (e.touch_target && e.box.contains(x, y)) return i;
+  }
+  return -1;
+}
+
+GameObject* touch_receiver(const UiLayout& layout, int index) {
+  while (index >= 0) {
+    const UiElement& e = layout.elements[static_cast<std::size_t>(index)];
+    if (has_control(*e.object)) return e.object;
+    index = e.parent;
+  }
+  return nullptr;
+}
+
+}  // namespace sd::window

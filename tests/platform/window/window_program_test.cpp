@@ -1,0 +1,241 @@
+// The window through the real program, under SDL's offscreen video driver (no X server):
+// what the screenshots show, the sound written by the disk audio driver, the errors for bad
+// flags and a missing display, and real clicks through Xvfb when it is installed.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/window/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAssets = std::string(SD_FIXTURES_DIR) + "/window";
+const std::string kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+class WindowProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("sd-window-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+
+  // Runs `env stuntdrive args` in `dir` on the fixture assets, with `script` as --script when given.
+  Outcome run(const std::string& env, const std::string& args, const std::string& script = "") {
+    // Screenshots are written relative to the working folder, so the run happens in `dir`.
+    std::string cmd = "cd '" + dir.string() + "' && " + env + std::string(SD_STUNTDRIVE_BIN) + " --assets " + kAssets + " --data-dir " + (dir / "data").string();
+    if (!script.empty()) {
+      std::ofstream(dir / "s.sds") << script;
+      cmd += " --script " + (dir / "s.sds").string();
+    }
+    cmd += " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
+    const int raw = std::system(cmd.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(dir / "out");
+    r.err = slurp(dir / "err");
+    return r;
+  }
+
+  sd::RgbaImage png(const std::string& name) {
+    sd::RgbaImage img;
+    std::string err;
+    EXPECT_TRUE(sd::read_png((dir / name).string(), img, err)) << err;
+    return img;
+  }
+
+  fs::path dir;
+};
+
+// Mean colour of a rect of pixels, 0..255.
+Rgb mean(const sd::RgbaImage& img, int x0, int y0, int x1, int y1) {
+  Rgb m;
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+      const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4];
+      m.r += p[0];
+      m.g += p[1];
+      m.b += p[2];
+      ++n;
+    }
+  if (n) m = {m.r / n, m.g / n, m.b / n};
+  return m;
+}
+
+// Pixels of a rect close to a colour.
+int count_near(const sd::RgbaImage& img, int x0, int y0, int x1, int y1, Rgb c, double within = 40) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+      const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4];
+      if (std::fabs(p[0] - c.r) < within && std::fabs(p[1] - c.g) < within && std::fabs(p[2] - c.b) < within) ++n;
+    }
+  return n;
+}
+
+// Share of pixels that differ clearly between two pictures of the same size.
+double changed(const sd::RgbaImage& a, const sd::RgbaImage& b) {
+  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); i += 4) {
+    const int d = std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) + std::abs(a.pixels[i + 2] - b.pixels[i + 2]);
+    n += d > 60;
+  }
+  return static_cast<double>(n) / static_cast<double>(a.pixels.size() / 4);
+}
+
+// Distinct colours, coarsely: a blank or one-colour picture has a handful.
+std::size_t variety(const sd::RgbaImage& img) {
+  std::vector<bool> seen(4096);
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < img.pixels.size(); i += 4) {
+    const std::size_t k = (img.pixels[i] >> 4) << 8 | (img.pixels[i + 1] >> 4) << 4 | (img.pixels[i + 2] >> 4);
+    if (!seen[k]) {
+      seen[k] = true;
+      ++n;
+    }
+  }
+  return n;
+}
+
+TEST_F(WindowProgram, AWalkThroughTheScenesShowsWhatAPlayerWouldSee) {
+  const Outcome r = run(kOffscreen, "",
+                        "frames 3\nscreenshot menu.png\nframes 1\n"
+                        "call SceneSwitch.load\nuntil scene == \"level1\" max 5\nframes 3\nscreenshot level1.png\nframes 1\n"
+                        "set Button.target.active true\nframes 2\nscreenshot pause.png\nframes 1\n"
+                        "set SceneSwitch.scene \"level2\"\ncall SceneSwitch.load\nuntil scene == \"level2\" max 5\nframes 3\n"
+                        "screenshot level2.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto menu = png("menu.png"), level1 = png("level1.png"), pause = png("pause.png"), level2 = png("level2.png");
+  for (const auto* img : {&menu, &level1, &pause, &level2}) {
+    ASSERT_EQ(img->width, 1280);
+    ASSERT_EQ(img->height, 720);
+    EXPECT_GT(variety(*img), 60u) << "nothing is blank";
+  }
+  // Menu: the level 1 button is green, the lock over level 2 dark, the title yellow.
+  const Rgb button = mean(menu, 300, 305, 360, 330);
+  EXPECT_GT(button.g, button.r + 60);
+  const Rgb lock = mean(menu, 700, 305, 760, 330);
+  EXPECT_LT(lock.r + lock.g + lock.b, 120);
+  EXPECT_GT(count_near(menu, 340, 40, 940, 120, {255, 221, 0}), 500) << "the title";
+
+  EXPECT_GT(changed(menu, level1), 0.3) << "the level replaced the menu";
+  EXPECT_GT(count_near(level1, 20, 610, 340, 700, {255, 255, 255}, 30), 400) << "the speed text of the HUD";
+  // The skies: level 1 blue, level 2 orange, in a patch of open sky.
+  const Rgb sky1 = mean(level1, 900, 100, 1100, 130), sky2 = mean(level2, 900, 100, 1100, 130);
+  EXPECT_GT(sky1.b, sky1.r + 40);
+  EXPECT_GT(sky2.r, sky2.b + 40);
+  // Pause: the panel darkens the view and says so.
+  const Rgb before = mean(level1, 0, 0, 1280, 720), after = mean(pause, 0, 0, 1280, 720);
+  EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) * 0.5);
+  EXPECT_GT(count_near(pause, 440, 300, 840, 420, {255, 221, 0}), 1000) << "PAUSED";
+}
+
+TEST_F(WindowProgram, SizeAndScaleFollowTheFlag) {
+  const Outcome r = run(kOffscreen, "--size 640x360 --fps-cap 0", "frames 1\ncall SceneSwitch.load\nframes 3\nscreenshot small.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto img = png("small.png");
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 360);
+  EXPECT_GT(count_near(img, 10, 305, 170, 350, {255, 255, 255}, 30), 100) << "the HUD text at half size, bottom left";
+}
+
+TEST_F(WindowProgram, TheDiskAudioDriverHearsTheChimeAndSilenceAtVolumeZero) {
+  const fs::path raw = dir / "sound.raw";
+  const Outcome r = run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " ", "",
+                        "wait 0.3\ncall AudioSource.play\nwait 1\nset volume 0\ncall AudioSource.play\nwait 1\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string bytes = slurp(raw);
+  std::vector<float> s(bytes.size() / sizeof(float));
+  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+  constexpr double kRate = 22050;
+  ASSERT_GT(s.size(), kRate * 1.5) << "the device took the whole run";
+  std::size_t first = s.size(), last = 0, loud = 0;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (std::fabs(s[i]) > 0.05f) {
+      first = std::min(first, i);
+      last = i;
+      ++loud;
+    }
+  ASSERT_LT(first, s.size()) << "the chime was heard";
+  EXPECT_LT((last - first) / kRate, 0.5) << "one chime only: the second play, at volume 0, is silent";
+  EXPECT_GT(loud / kRate, 0.15);
+  int crossings = 0;
+  for (std::size_t i = first + 1; i <= last; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+  EXPECT_NEAR(crossings / ((last - first) / kRate), 2000, 200) << "a 1000 Hz tone";
+}
+
+TEST_F(WindowProgram, BadFlagsAndNoDisplayAreOneLineWithStatus2) {
+  struct Case {
+    const char* what;
+    std::string env, args;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ", "", {"--headless", "SDL_VIDEODRIVER=offscreen"}},
+      {"no OpenGL", "SDL_VIDEODRIVER=dummy ", "", {"--headless", "SDL_VIDEODRIVER=offscreen"}},
+      {"size 0x0", kOffscreen, "--size 0x0", {"--size 0x0", "WIDTHxHEIGHT"}},
+      {"size without a height", kOffscreen, "--size 1280", {"WIDTHxHEIGHT"}},
+      {"size in words", kOffscreen, "--size bigxsmall", {"WIDTHxHEIGHT"}},
+      {"negative cap", kOffscreen, "--fps-cap -1", {"--fps-cap"}},
+      {"cap too high", kOffscreen, "--fps-cap 100000", {"--fps-cap"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome r = run(c.env, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    for (const auto& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(WindowProgram, RealClicksAndKeysThroughAnXServer) {
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  std::ofstream(dir / "s.sds") << "until scene != \"menu\" max 30\n"
+                                  "expect scene == \"level1\"\n"
+                                  "until PedalButton.pressing == true max 30\n"
+                                  "until PedalButton.pressing == false max 30\n";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " +
+                          kAssets + "/x11_click.sh " + SD_STUNTDRIVE_BIN + " " + kAssets + " " +
+                          (dir / "data").string() + " " + (dir / "s.sds").string() + " >" + (dir / "out").string() + " 2>" +
+                          (dir / "err").string();
+  const int raw = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0)
+      << "the lock must take the first click, level 1 the second, and Up must press the gas pedal\n"
+      << slurp(dir / "err");
+}
+
+}  // namespace
