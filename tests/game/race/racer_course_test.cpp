@@ -7,7 +7,10 @@
 
 #include "game/actors/rotate.h"
 #include "game/race/car1.h"
+#include "game/race/car2.h"
 #include "game/race/car3.h"
+#include "game/race/car4.h"
+#include "game/race/carplayer.h"
 #include "game/race/waypoint_racer.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
@@ -44,6 +47,7 @@ TEST_F(RacerCourse, ASingleWaypointIsReachedWithoutOvershootAndEndsTheCourse) {
   RacerSetup r;
   r.way = {{{0, 0, 10}, {}}};
   r.distance = 0.5f;
+  r.goal = {0, 0, 50};
   load(r);
   EXPECT_EQ(spinners(), kAllOff);  // as saved, until the racer starts
 
@@ -63,6 +67,16 @@ TEST_F(RacerCourse, ASingleWaypointIsReachedWithoutOvershootAndEndsTheCourse) {
   EXPECT_EQ(car().position(), (sd::Vec3{0, 0, 10}));
   EXPECT_EQ(racer->count, 0);
   EXPECT_EQ(spinners(), kAllOff);
+
+  // Arrived, it still ranks itself every frame.
+  for (float* d : {&game::car2::distance, &game::car3::distance, &game::car4::distance, &game::carplayer::distance})
+    *d = 100;
+  w.step();
+  EXPECT_FLOAT_EQ(game::car1::distance, 40);
+  EXPECT_EQ(w.component<sd::TextMesh>("car/label").text, "1");
+  game::carplayer::distance = 10;
+  w.step();
+  EXPECT_EQ(w.component<sd::TextMesh>("car/label").text, "2");
 }
 
 TEST_F(RacerCourse, AWaypointReachedInAFrameIsLeftBehindAndTheNextUsedFromTheNextFrame) {
