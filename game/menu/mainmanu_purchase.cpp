@@ -33,11 +33,11 @@ void mainmanu::lock_display(int car) {
     sd::GameObject* lock;
     const char* key;
   } rows[] = {{buy1, lockimg1, keys::kCar2}, {buy2, lockimg2, keys::kCar3}, {buy3, lockimg3, keys::kCar4}};
+  // The other cars' buy buttons first, then their lock images.
   for (int i = 0; i < 3; ++i)
-    if (i != car - 2) {
-      hide(rows[i].buy);
-      hide(rows[i].lock);
-    }
+    if (i != car - 2) hide(rows[i].buy);
+  for (int i = 0; i < 3; ++i)
+    if (i != car - 2) hide(rows[i].lock);
   if (car == 1) return;
   const auto& row = rows[car - 2];
   if (world().prefs().get_int(row.key) < 1) {

@@ -145,7 +145,13 @@ TEST(SavedProgress, AdditionsHoldAtTheIntegerRange) {
       {0, 20, 20},
       {2000, -2000, 0},
       {INT_MAX - 10, 20, INT_MAX},
+      {INT_MAX - 20, 20, INT_MAX},
+      {INT_MAX - 1, 1, INT_MAX},
+      {INT_MAX, 0, INT_MAX},
+      {INT_MAX, 1, INT_MAX},
       {INT_MAX, 1000, INT_MAX},
+      {INT_MAX, INT_MAX, INT_MAX},
+      {INT_MAX, -2000, INT_MAX - 2000},
       {INT_MIN + 5, -10, INT_MIN},
       {-5, 3, -2},
   };

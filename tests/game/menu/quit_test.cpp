@@ -45,6 +45,9 @@ TEST_F(Launches, QuitEndsTheRunAndKeepsThePurchase) {
                 "call mainmanu.cartomain\ncall mainmanu.maintoexit\ncall mainmanu.quit\n"
                 "expect frame == 999\n"),
             0);
+  // A store left open (or a run killed) keeps its write-ahead log beside the file.
+  EXPECT_TRUE(fs::exists(dir / "data" / "settings.db"));
+  EXPECT_FALSE(fs::exists(dir / "data" / "settings.db-wal")) << "the store was closed";
   std::string out;
   EXPECT_EQ(run("get prefs.coins\nget prefs.cars\n", &out), 0);
   EXPECT_EQ(out, "{\"get\":\"prefs.coins\",\"value\":500}\n{\"get\":\"prefs.cars\",\"value\":1}\n");
