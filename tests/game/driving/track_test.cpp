@@ -1,0 +1,267 @@
+// Track triggers and collisions by tag, and the short sequences they start.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/driving/gameplay.h"
+#include "game/race/car2.h"
+#include "game/race/carplayer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/render/render_components.h"
+#include "tests/game/driving/drive_world.h"
+
+namespace {
+
+using sdtest::DriveWorld;
+
+bool finite(sd::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(sd::Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+TEST(Coins, TenGive200AndReachTheBalanceOnlyAtTheLevelsEnd) {
+  DriveWorld w;
+  w.pedal("gas").pressing = true;
+  ASSERT_TRUE(w.run_until([&] { return w.pose().position().z > 230; }, 30));
+  EXPECT_EQ(game::gameplay::coin_coint, 200);
+  EXPECT_EQ(w.play().coin_sound->plays(), 10);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(w.object("level1/coins/coin" + std::to_string(i)).active_self()) << i;
+  EXPECT_EQ(w.prefs("coins"), 0);
+  ASSERT_TRUE(w.run_until([&] { return w.shown(w.panel("cmplt_panel")); }, 30));
+  EXPECT_EQ(w.prefs("coins"), 200);
+}
+
+TEST(Triggers, TheStartGateHidesItselfAndTheTwoHints) {
+  DriveWorld w;
+  EXPECT_TRUE(w.shown("ui/w1"));
+  w.pedal("gas").pressing = true;
+  ASSERT_TRUE(w.run_until([&] { return w.pose().position().z > 14; }, 10));
+  EXPECT_FALSE(w.object("level1/start_gate").active_self());
+  EXPECT_FALSE(w.object("ui/w1").active_self());
+  EXPECT_FALSE(w.object("ui/w2").active_self());
+}
+
+TEST(Triggers, AFailureZoneStopsTheRun) {
+  DriveWorld w;
+  w.settle();
+  const int requests = w.ad_calls("load interstitial");
+  w.place({-5.5f, 0.6f, 250});  // the oil
+  w.step(2);
+  EXPECT_EQ(w->time_scale(), 0);
+  EXPECT_EQ(w->listener_volume(), 0);
+  EXPECT_TRUE(w.shown(w.panel("fail_panel")));
+  EXPECT_EQ(w.ad_calls("load interstitial"), requests + 1);
+  const sd::Vec3 at = w.pose().position();
+  w.step(60);
+  EXPECT_EQ(w.pose().position(), at) << "frozen";
+}
+
+TEST(Triggers, TheFinishRecordsThePoseAndBrakes) {
+  DriveWorld w;
+  w.settle();
+  w.place({0, 0.6f, 297.5f});  // the nose reaches into the finish
+  w.pose().set_rotation(sd::Quat::euler({0, 4, 0}));
+  w.step(2);
+  auto& g = w.play();
+  EXPECT_FALSE(w.object("level1/finish").active_self());
+  EXPECT_FALSE(w.object("ui/start_img").active_self());
+  EXPECT_TRUE(g.brk->pressing);
+  EXPECT_NEAR(g.var.z, 297.5f, 0.05f);
+  EXPECT_GT(sd::dot(g.qar, sd::Quat::euler({0, 4, 0})), 0.9999f);
+}
+
+TEST(Triggers, TheFinishLineCopiesTheRacePosition) {
+  DriveWorld w({.car = 2, .level = 0, .mode = 2});
+  w.settle();
+  game::carplayer::carposition = 3;
+  w.place({0, 0.6f, 1117.5f});
+  w.step();
+  game::carplayer::carposition = 3;  // whatever the standings said, the trigger copies it
+  w.step();
+  auto& g = w.play();
+  EXPECT_EQ(game::gameplay::car_P, 3);
+  EXPECT_EQ(g.car_position, 3);
+  EXPECT_FALSE(w.object("mode2/track/finish_line").active_self());
+  EXPECT_TRUE(w.shown("lst_cam"));
+  EXPECT_FALSE(w.object("car2/rc_camera").active_self());
+  EXPECT_TRUE(g.brk->pressing);
+  EXPECT_TRUE(g.lft->pressing);
+}
+
+TEST(Triggers, PoliceZoneReleasesThatCarsPoliceAndCutsAwayForTwoSeconds) {
+  DriveWorld w({.car = 4, .level = 3});
+  w.settle();
+  w.place({0, 0.6f, 53.5f});
+  w.step(2);
+  auto& g = w.play();
+  EXPECT_FALSE(w.object("level3/police_zone").active_self());
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(w.shown("police/policecar" + std::to_string(n)), n == 4) << n;
+  EXPECT_TRUE(w.shown("police_cam"));
+  EXPECT_FALSE(g.rcm->enabled());
+  EXPECT_FLOAT_EQ(w->time_scale(), 0.6f);
+
+  const double began = w->time().time;
+  w.run_for(3.2f);  // 1.92 s of game time
+  EXPECT_LT(w->time().time - began, 2.0);
+  EXPECT_TRUE(w.shown("police_cam"));
+  EXPECT_FLOAT_EQ(w->time_scale(), 0.6f);
+  w.run_for(0.2f);
+  EXPECT_FLOAT_EQ(w->time_scale(), 1);
+  EXPECT_TRUE(g.rcm->enabled());
+  EXPECT_FALSE(w.shown("police_cam"));
+}
+
+TEST(Triggers, ThePoliceCutSceneRunsWithoutACar) {
+  DriveWorld w({.car = 4, .level = 3});
+  w.settle();
+  game::mainmanu::forcar = 9;
+  w.place({0, 0.6f, 53.5f});
+  w.step(2);
+  for (int n = 1; n <= 4; ++n) EXPECT_FALSE(w.shown("police/policecar" + std::to_string(n))) << n;
+  EXPECT_TRUE(w.shown("police_cam"));
+  EXPECT_FLOAT_EQ(w->time_scale(), 0.6f);
+}
+
+TEST(Triggers, TheUnderpassPlaysItsTwoSoundsWhileInside) {
+  DriveWorld w({.level = 3});
+  w.settle();
+  auto& g = w.play();
+  w.place({-30, 0.6f, 210});
+  w.step(2);
+  EXPECT_TRUE(g.t1->is_playing());
+  EXPECT_TRUE(g.t2->is_playing());
+  w.place({-30, 0.6f, 260});
+  w.step(2);
+  EXPECT_FALSE(g.t1->is_playing());
+  EXPECT_FALSE(g.t2->is_playing());
+}
+
+// Collisions are handed to the controller directly, with the speed where the case puts it.
+class Collisions : public ::testing::Test {
+ protected:
+  Collisions() : w({.car = 1, .level = 0, .mode = 2}) { w.settle(); }
+  void hit(const std::string& other, float kmh) {
+    w.controller().speed_kmh = kmh;
+    sd::Collision c(collider(other), nullptr, {}, {}, {}, true);
+    w.play().on_collision_enter(c);
+  }
+  void leave(const std::string& other) {
+    sd::Collision c(collider(other), nullptr, {}, {}, {}, false);
+    w.play().on_collision_exit(c);
+  }
+  sd::Collider& collider(const std::string& path) { return *w.object(path).get_component<sd::Collider>(); }
+  // Racer 2's component, driven as the race countdown leaves it.
+  game::car2& racer2() {
+    game::car2* c2 = w.play().c2;
+    EXPECT_NE(c2, nullptr);
+    c2->set_enabled(true);
+    return *c2;
+  }
+  DriveWorld w;
+};
+
+struct KnockCase {
+  float kmh;
+  bool knocked;
+};
+
+class KnockOut : public Collisions, public ::testing::WithParamInterface<KnockCase> {};
+
+TEST_P(KnockOut, StrictlyAbove70AndBackAfterOneAndAHalfSeconds) {
+  game::car2& c2 = racer2();
+  sd::Transform& racer = w.object("mode2/racer2").transform();
+  const sd::Quat before = racer.rotation();
+  hit("mode2/racer2", GetParam().kmh);
+  const bool knocked = GetParam().knocked;
+  EXPECT_EQ(c2.enabled(), !knocked);
+  EXPECT_EQ(w.shown("mode2/racer2/blast"), knocked);
+  if (knocked) {
+    const sd::Quat rolled = before * sd::Quat::angle_axis(50, sd::Vec3::forward());
+    EXPECT_GT(std::fabs(sd::dot(racer.rotation(), rolled)), 0.9999f);
+  } else {
+    EXPECT_EQ(racer.rotation(), before);
+  }
+  w.run_for(1.45f);
+  EXPECT_EQ(c2.enabled(), !knocked);
+  w.run_for(0.1f);
+  EXPECT_TRUE(c2.enabled());
+  EXPECT_FALSE(w.shown("mode2/racer2/blast"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gameplay, KnockOut, ::testing::Values(KnockCase{70, false}, KnockCase{70.1f, true}),
+                         [](const auto& p) { return p.param.knocked ? std::string("fast") : std::string("at70"); });
+
+TEST_F(Collisions, ASecondHitRollsAgainAndEachSequenceEndsOnItsOwnSchedule) {
+  game::car2& c2 = racer2();
+  hit("mode2/racer2", 120);
+  w.run_for(1.0f);
+  sd::Transform& racer = w.object("mode2/racer2").transform();
+  const sd::Quat before = racer.rotation();
+  hit("mode2/racer2", 120);
+  EXPECT_GT(std::fabs(sd::dot(racer.rotation(), before * sd::Quat::angle_axis(50, sd::Vec3::forward()))), 0.9999f);
+  EXPECT_TRUE(w.shown("mode2/racer2/blast"));
+  w.run_for(0.55f);
+  EXPECT_TRUE(c2.enabled()) << "the first sequence ended 1.5 s after the first hit";
+  EXPECT_FALSE(w.shown("mode2/racer2/blast"));
+}
+
+TEST_F(Collisions, PoliceRamSlowsTimeOnlyAbove210AndTheContactsEndRestoresIt) {
+  struct Case {
+    float kmh;
+    float scale_during;
+  };
+  for (const Case c : {Case{220, 0.5f}, Case{210, 0.6f}, Case{200, 0.6f}}) {
+    SCOPED_TRACE(c.kmh);
+    w->set_time_scale(0.6f);  // whatever ran before
+    hit("police/policecar1", c.kmh);
+    EXPECT_FLOAT_EQ(w->time_scale(), c.scale_during);
+    EXPECT_EQ(w.shown("ui/brk_img"), c.kmh > 210);
+    leave("police/policecar1");
+    EXPECT_FLOAT_EQ(w->time_scale(), 1);
+    EXPECT_FALSE(w.shown("ui/brk_img"));
+  }
+}
+
+TEST_F(Collisions, OtherTagsDoNothing) {
+  w->set_time_scale(0.7f);
+  const sd::Quat rot = w.pose().rotation();
+  hit("level1/gate_left", 250);  // no tag
+  hit("car1/car", 250);          // the player's own tag
+  EXPECT_FLOAT_EQ(w->time_scale(), 0.7f);
+  EXPECT_EQ(w.pose().rotation(), rot);
+}
+
+TEST(SideBarrier, ResetsTheRotationAndLeavesPositionAndVelocityFinite) {
+  DriveWorld w;
+  w.settle();
+  w.place({0, 0.6f, 60});
+  w.pose().set_rotation(sd::Quat::euler({0, 35, 4}));
+  w.rb().set_velocity({6, 0, 20});
+  const sd::Vec3 at = w.pose().position();
+  sd::Collision c(*w.object("level1/road/l0").get_component<sd::Collider>(), nullptr, {}, {}, {}, true);
+  w.play().on_collision_enter(c);
+  EXPECT_EQ(w.pose().rotation(), sd::Quat::identity());
+  EXPECT_EQ(w.pose().position(), at);
+  EXPECT_EQ(w.rb().velocity(), (sd::Vec3{6, 0, 20}));
+  w.step(30);
+  EXPECT_TRUE(finite(w.pose().position()));
+  EXPECT_TRUE(finite(w.pose().rotation()));
+  EXPECT_TRUE(finite(w.rb().velocity()));
+}
+
+TEST(SideBarrier, DrivingIntoTheWallNeverPutsANaNInThePose) {
+  DriveWorld w;
+  w.pedal("gas").pressing = true;
+  w.pedal("right").pressing = true;
+  int resets = 0;
+  for (int i = 0; i < 600; ++i) {
+    w.step();
+    ASSERT_TRUE(finite(w.pose().position())) << i;
+    ASSERT_TRUE(finite(w.pose().rotation())) << i;
+    ASSERT_TRUE(finite(w.rb().velocity())) << i;
+    if (w.pose().rotation() == sd::Quat::identity()) ++resets;
+  }
+  EXPECT_GT(resets, 0) << "the car reached the barrier";
+}
+
+}  // namespace
