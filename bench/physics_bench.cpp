@@ -4,9 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
@@ -46,12 +48,15 @@ class EngineScene {
       o.add_component<sd::Rigidbody>().mass = d.crate_mass;
     }
     int n = 0;
-    for (sd::Vec3 at : d.cars) car("car" + std::to_string(n++), at);
+    for (sd::Vec3 at : d.cars) car("car" + std::to_string(n++), at, d);
     for (int i = 0; i < kWarmUpSteps; ++i) step();
   }
 
   void step() { world_.step(sd::PhysicsWorld::kFixedStep); }
+  // The physics phase alone: steps, bodies written back, events delivered; no frame loop.
+  void step_physics() { world_.system<sd::PhysicsWorld>()->fixed_phase(sd::PhysicsWorld::kFixedStep); }
   sd::World& world() { return world_; }
+  sd::Vec3 car_position(int i) const { return cars_[static_cast<std::size_t>(i)]->position(); }
 
  private:
   static sd::WorldOptions options() {
@@ -68,15 +73,23 @@ class EngineScene {
     return c;
   }
 
-  void car(const std::string& name, sd::Vec3 at) {
+  void car(const std::string& name, sd::Vec3 at, const sd::RawSceneDesc& d) {
     sd::GameObject& o = world_.create_object(name);
     o.transform().set_position(at);
+    cars_.push_back(&o.transform());
     o.add_component<sd::Rigidbody>().mass = 1200;
     o.get_component<sd::Rigidbody>()->angular_drag = 0.3f;
     auto& chassis = o.add_component<sd::BoxCollider>();
     chassis.center = {0, 0.45f, 0};
     chassis.size = {1.8f, 0.6f, 4.2f};
     auto& c = o.add_component<sd::CarController>();
+    // The raw cars' tuning: a fixed steer angle at once, the same speed limit, no drag.
+    c.engine_force = d.car_engine_force;
+    c.max_steer_angle = c.high_speed_steer_angle = d.car_steer_angle;
+    c.max_speed = d.car_max_speed;
+    c.steer_speed = 1e6f;
+    c.air_drag = 0;
+    c.rolling_resistance = 0;
     const sd::Vec3 mounts[4] = {{-0.8f, 0.3f, -1.35f}, {0.8f, 0.3f, -1.35f}, {-0.8f, 0.3f, 1.35f}, {0.8f, 0.3f, 1.35f}};
     sd::WheelCollider* wheels[4];
     for (int i = 0; i < 4; ++i) {
@@ -92,6 +105,7 @@ class EngineScene {
   }
 
   sd::World world_;
+  std::vector<const sd::Transform*> cars_;
 };
 
 class RawScene {
@@ -100,6 +114,7 @@ class RawScene {
     for (int i = 0; i < kWarmUpSteps; ++i) scene_.step();
   }
   void step() { scene_.step(); }
+  sd::Vec3 car_position(int i) const { return scene_.car_position(i); }
 
  private:
   sd::RawBulletScene scene_;
@@ -120,14 +135,20 @@ void BM_PhysicsRawBullet(benchmark::State& state) {
 BENCHMARK(BM_PhysicsRawBullet)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Both worlds stepped alternately in one loop: engine/raw is the figure to watch (goal <= 1.3).
+// Arg 0: a whole engine frame (physics plus the frame loop over every component);
+// arg 1: the engine's physics phase only.
 void BM_PhysicsSideBySide(benchmark::State& state) {
+  const bool physics_only = state.range(0) != 0;
   EngineScene engine(layout());
   RawScene raw(layout(), true);
   using Clock = std::chrono::steady_clock;
   Clock::duration engine_time{}, raw_time{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    engine.step();
+    if (physics_only)
+      engine.step_physics();
+    else
+      engine.step();
     const auto t1 = Clock::now();
     raw.step();
     const auto t2 = Clock::now();
@@ -140,7 +161,12 @@ void BM_PhysicsSideBySide(benchmark::State& state) {
   state.counters["engine_us"] = e;
   state.counters["raw_us"] = r;
   state.counters["ratio"] = e / r;
+  // How far the two worlds' cars drifted apart: near 0 when they really are the same world.
+  float gap = 0;
+  for (int i = 0; i < 5; ++i) gap = std::max(gap, (engine.car_position(i) - raw.car_position(i)).length());
+  state.counters["car_gap_m"] = gap;
+  state.SetLabel(physics_only ? "physics phase" : "whole frame");
 }
-BENCHMARK(BM_PhysicsSideBySide)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsSideBySide)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -173,13 +173,16 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btOverlapFilterCallback> filter;
 
   physics_detail::SerialList<physics_detail::ColliderEntry> colliders;
-  // What the once-a-frame check reads, packed so the loop streams through memory.
+  // What the once-a-frame check reads, packed so the loop streams through memory: the shape
+  // fields are compared bit for bit, without the virtual shape() call.
   struct Watch {
-    Collider* collider;
+    enum class Dims : std::uint8_t { Other, Size, Radius };
+    const Collider* collider;
     const Transform* transform;
-    physics_detail::ColliderEntry* entry;
     std::uint64_t revision;  // only for statics
-    ShapeSpec spec;
+    const void* dims;        // the collider's size (Vec3) or radius (float) field
+    Vec3 center, seen;       // the center and size (or radius in x) as last built
+    Dims kind;
     bool trigger;
     bool is_static;  // has its own object and no body
   };
@@ -210,6 +213,8 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Pair> pairs;  // touching after the last step
   std::vector<Pair> scratch, exits, enters;
+  std::vector<Pair> found_before;  // the last step's pairs in manifold order, before sorting
+  bool pairs_edited = false;       // `pairs` lost entries outside find_pairs
   std::vector<Contact> contacts;  // for `enters`
 
   // Brings Bullet's objects in line with the components (new, moved, retyped colliders).
@@ -233,6 +238,7 @@ struct PhysicsWorld::Impl {
   void rebuild_body(physics_detail::BodyRec& b);
   void pose_collider_object(physics_detail::ColliderEntry& e);
   void poll_components();
+  inline bool reshaped(const Watch& w) const;
   void before_step();
   void after_step();
   void find_pairs();

@@ -1,8 +1,9 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstdlib>
+#include <cstddef>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_internal.h"
@@ -302,8 +303,38 @@ void PhysicsWorld::Impl::sync_structure() {
     if (b->shape_dirty) rebuild_body(*b);
   retired_shapes.clear();
   watch.clear();
-  for (auto& e : colliders)
-    watch.push_back({e->collider, e->transform, e.get(), e->revision, e->spec, e->trigger, e->object && !e->owner});
+  for (auto& e : colliders) {
+    Watch w{e->collider, e->transform, e->revision, nullptr, e->collider->center, {}, Watch::Dims::Other,
+            e->trigger, e->object && !e->owner};
+    const Vec3* size = nullptr;
+    if (const auto* box = dynamic_cast<const BoxCollider*>(e->collider)) size = &box->size;
+    if (const auto* wedge = dynamic_cast<const WedgeCollider*>(e->collider)) size = &wedge->size;
+    if (size) {
+      w.dims = size, w.kind = Watch::Dims::Size, w.seen = *size;
+    } else if (const auto* ball = dynamic_cast<const SphereCollider*>(e->collider)) {
+      w.dims = &ball->radius, w.kind = Watch::Dims::Radius, w.seen = {ball->radius, 0, 0};
+    }
+    watch.push_back(w);
+  }
+}
+
+namespace {
+inline bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+inline bool same_bits(const Vec3& a, const Vec3& b) {
+  return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
+}
+}  // namespace
+
+bool PhysicsWorld::Impl::reshaped(const Watch& w) const {
+  const Collider& c = *w.collider;
+  if (c.is_trigger != w.trigger || !same_bits(c.center, w.center)) return true;
+  switch (w.kind) {
+    case Watch::Dims::Size: return !same_bits(*static_cast<const Vec3*>(w.dims), w.seen);
+    case Watch::Dims::Radius: return !same_bits(*static_cast<const float*>(w.dims), w.seen.x);
+    case Watch::Dims::Other: break;
+  }
+  const ColliderEntry* e = colliders.find(c.physics_id);
+  return !e || !(c.shape() == e->spec);
 }
 
 void PhysicsWorld::Impl::pose_collider_object(ColliderEntry& e) {
@@ -325,21 +356,24 @@ void PhysicsWorld::Impl::check_moved(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::poll_components() {
   // One pass over every collider: retyped or resized ones, and moved statics.
-  if (!structure_dirty && getenv("NOPOLL") == nullptr) {
+  if (!structure_dirty) {
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < watch.size(); ++i) {
       if (i + kAhead < watch.size()) {
         // The components and transforms are scattered: fetch them early.
         __builtin_prefetch(watch[i + kAhead].collider);
+        __builtin_prefetch(watch[i + kAhead].dims);
         __builtin_prefetch(watch[i + kAhead].transform);
       }
       Watch& w = watch[i];
-      if (w.collider->is_trigger != w.trigger || !(w.collider->shape() == w.spec)) {
-        w.entry->assigned = false;
+      if (reshaped(w)) {
+        if (ColliderEntry* e = colliders.find(w.collider->physics_id)) e->assigned = false;
         structure_dirty = true;
       } else if (w.is_static && w.transform->world_revision() != w.revision) {
-        check_moved(*w.entry);
-        w.revision = w.entry->revision;
+        if (ColliderEntry* e = colliders.find(w.collider->physics_id)) {
+          check_moved(*e);
+          w.revision = e->revision;
+        }
       }
     }
   }
@@ -424,7 +458,8 @@ void PhysicsWorld::Impl::before_step() {
     rb.pending_torque = Vec3::zero();
     b->pre_step_velocity = body->getLinearVelocity();
   }
-  for (StepHook* h : std::vector<StepHook*>(hooks)) h->before_step(kFixedStep);
+  // No component code runs inside a step, so no hook joins or leaves here.
+  for (StepHook* h : hooks) h->before_step(kFixedStep);
 }
 
 void PhysicsWorld::Impl::after_step() {
@@ -437,7 +472,7 @@ void PhysicsWorld::Impl::after_step() {
     t.set_position_and_rotation(from_bt(pose.getOrigin()), from_bt(pose.getRotation()));
     b->revision = t.world_revision();
   }
-  for (StepHook* h : std::vector<StepHook*>(hooks)) h->after_step(kFixedStep);
+  for (StepHook* h : hooks) h->after_step(kFixedStep);
 }
 
 ColliderEntry* PhysicsWorld::Impl::entry_at(const btCollisionObject* o, int index) const {
@@ -452,7 +487,22 @@ ColliderEntry* PhysicsWorld::Impl::entry_at(const btCollisionObject* o, int inde
 }
 
 void PhysicsWorld::Impl::find_pairs() {
+  // Most steps see the same pairs in the same manifold order as the step before: while they
+  // match, nothing is copied and nothing needs sorting.
+  bool unchanged = !pairs_edited;
+  std::size_t matched = 0;
   scratch.clear();
+  auto add = [&](const Pair& p) {
+    if (unchanged) {
+      if (matched < found_before.size() && found_before[matched].same(p)) {
+        found_before[matched++] = p;  // this step's manifold and point
+        return;
+      }
+      unchanged = false;
+      scratch.assign(found_before.begin(), found_before.begin() + static_cast<std::ptrdiff_t>(matched));
+    }
+    scratch.push_back(p);
+  };
   const int n = dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -476,16 +526,21 @@ void PhysicsWorld::Impl::find_pairs() {
       p.swapped = e1->serial < e0->serial;
       p.a = p.swapped ? e1->serial : e0->serial;
       p.b = p.swapped ? e0->serial : e1->serial;
-      scratch.push_back(p);
+      add(p);
     }
   }
+  exits.clear();
+  enters.clear();
+  contacts.clear();
+  if (unchanged && matched == found_before.size()) return;
+  if (unchanged) scratch.assign(found_before.begin(), found_before.begin() + static_cast<std::ptrdiff_t>(matched));
+  pairs_edited = false;
+  found_before = scratch;
   // The manifold order is deterministic, so plain sort keeps runs repeatable.
   std::sort(scratch.begin(), scratch.end());
   scratch.erase(std::unique(scratch.begin(), scratch.end(), [](const Pair& x, const Pair& y) { return x.same(y); }),
                 scratch.end());
 
-  exits.clear();
-  enters.clear();
   std::size_t i = 0, j = 0;
   while (i < pairs.size() || j < scratch.size()) {
     if (j == scratch.size() || (i < pairs.size() && pairs[i] < scratch[j])) {
@@ -499,7 +554,6 @@ void PhysicsWorld::Impl::find_pairs() {
   }
   pairs.swap(scratch);
   // Contact details for the new pairs, while their manifolds surely exist.
-  contacts.clear();
   for (const Pair& p : enters) {
     const btManifoldPoint& pt = p.manifold->getContactPoint(p.point);
     contacts.push_back({pt.m_positionWorldOnB, p.swapped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB});
@@ -635,7 +689,7 @@ void PhysicsWorld::remove_collider(Collider& c) {
   if (!e) return;
   im.detach(*e);
   // Leaves without an exit event.
-  std::erase_if(im.pairs, [s](const Impl::Pair& p) { return p.a == s || p.b == s; });
+  if (std::erase_if(im.pairs, [s](const Impl::Pair& p) { return p.a == s || p.b == s; }) > 0) im.pairs_edited = true;
 }
 
 void PhysicsWorld::add_body(Rigidbody& rb) {

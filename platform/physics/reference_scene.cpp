@@ -1,5 +1,8 @@
 #include "platform/physics/reference_scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/physics_internal.h"
 
 namespace sd {
@@ -16,6 +19,7 @@ struct RawBulletScene::Impl {
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<std::unique_ptr<btVehicleRaycaster>> raycasters;
   std::vector<std::unique_ptr<btRaycastVehicle>> cars;
+  float engine_force = 0, max_speed = 0;
 
   btBoxShape* box(Vec3 size) {
     auto s = std::make_unique<btBoxShape>(bt(size * 0.5f));
@@ -54,6 +58,8 @@ RawBulletScene::RawBulletScene(const RawSceneDesc& d) : impl_(std::make_unique<I
   }
   for (const RawBox& b : d.crates) im.body(im.box(b.size), d.crate_mass, b.position, kDynamic, kMaskDynamic);
 
+  im.engine_force = d.car_engine_force;
+  im.max_speed = d.car_max_speed;
   const float mass = 1200;
   for (Vec3 at : d.cars) {
     auto compound = std::make_unique<btCompoundShape>();
@@ -78,7 +84,6 @@ RawBulletScene::RawBulletScene(const RawSceneDesc& d) : impl_(std::make_unique<I
       w.m_maxSuspensionForce = mass * 9.81f * 8;
       w.m_rollInfluence = 0.1f;
       w.m_frictionSlip = 1.4f;
-      car->applyEngineForce(d.car_engine_force * (i >= 2 ? 0.3f : 0.7f) * 0.5f, i);
       car->setSteeringValue(i >= 2 ? d.car_steer_angle * math::kDegToRad : 0.0f, i);
     }
     im.world.addAction(car.get());
@@ -92,7 +97,17 @@ RawBulletScene::~RawBulletScene() {
   for (auto& o : im.objects) im.world.removeCollisionObject(o.get());
 }
 
-void RawBulletScene::step() { impl_->world.stepSimulation(PhysicsWorld::kFixedStep, 0, PhysicsWorld::kFixedStep); }
+void RawBulletScene::step() {
+  Impl& im = *impl_;
+  // The same speed limit as the engine's cars, so that both worlds keep circling.
+  for (auto& car : im.cars) {
+    const btRigidBody* chassis = car->getRigidBody();
+    const float kmh = chassis->getWorldTransform().getBasis().getColumn(2).dot(chassis->getLinearVelocity()) * 3.6f;
+    const float force = im.engine_force * std::clamp((im.max_speed - kmh) / 10.0f, 0.0f, 1.0f);
+    for (int i = 0; i < 4; ++i) car->applyEngineForce(force * (i >= 2 ? 0.3f : 0.7f) * 0.5f, i);
+  }
+  im.world.stepSimulation(PhysicsWorld::kFixedStep, 0, PhysicsWorld::kFixedStep);
+}
 
 Vec3 RawBulletScene::car_position(int index) const {
   return from_bt(impl_->cars[static_cast<std::size_t>(index)]->getRigidBody()->getWorldTransform().getOrigin());

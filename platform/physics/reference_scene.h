@@ -23,6 +23,7 @@ struct RawSceneDesc {
   std::vector<Vec3> cars;   // starting points, facing +z; the test car's shape and tuning
   float car_engine_force = 6000;  // N, 30 % at the front wheels
   float car_steer_angle = 20;     // degrees, to the right
+  float car_max_speed = 30;       // km/h: the engine fades out over the last 10 km/h
   bool exact_wheel_rays = true;   // false: Bullet's btDefaultVehicleRaycaster
 };
 

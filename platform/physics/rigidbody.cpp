@@ -1,5 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
+#include <cmath>
+
 #include "platform/core/world.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/scene/registry.h"
@@ -18,6 +20,9 @@ btRigidBody* body_for(const Rigidbody& rb) {
 
 constexpr float kDeg = math::kDegToRad;
 
+// A NaN or infinity handed to Bullet spreads through the whole island: such input is dropped.
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 }  // namespace
 
 Vec3 Rigidbody::velocity() const {
@@ -26,7 +31,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::set_velocity(Vec3 v) {
-  if (is_kinematic) return;
+  if (is_kinematic || !finite(v)) return;
   if (btRigidBody* b = body_for(*this)) {
     b->setLinearVelocity(bt(v));
     b->activate(true);
@@ -41,7 +46,7 @@ Vec3 Rigidbody::angular_velocity() const {
 }
 
 void Rigidbody::set_angular_velocity(Vec3 deg) {
-  if (is_kinematic) return;
+  if (is_kinematic || !finite(deg)) return;
   if (btRigidBody* b = body_for(*this)) {
     b->setAngularVelocity(bt(deg * kDeg));
     b->activate(true);
@@ -51,7 +56,7 @@ void Rigidbody::set_angular_velocity(Vec3 deg) {
 }
 
 void Rigidbody::add_force(Vec3 force, ForceMode mode) {
-  if (is_kinematic) return;
+  if (is_kinematic || !finite(force)) return;
   const float m = mass > 1e-4f ? mass : 1e-4f;
   switch (mode) {
     case ForceMode::Force: pending_force += force; break;
@@ -62,7 +67,7 @@ void Rigidbody::add_force(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::add_torque(Vec3 torque, ForceMode mode) {
-  if (is_kinematic) return;
+  if (is_kinematic || !finite(torque)) return;
   btRigidBody* b = body_for(*this);
   switch (mode) {
     case ForceMode::Force: pending_torque += torque; break;

@@ -331,6 +331,7 @@ SD_COMPONENT(CarController) {
   f.field("roll_influence", &CarController::roll_influence);
   f.field("handbrake_grip", &CarController::handbrake_grip);
   f.field("speed_kmh", &CarController::speed_kmh);
+  f.computed("grounded_wheels", [](const CarController& c) { return sd::Value(c.grounded_wheels()); });
 }
 
 SD_COMPONENT(CameraRig) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/deactivate_on_trigger.h"
 #include "platform/physics/physics_world.h"
 #include "tests/platform/physics/physics_helpers.h"
 #include "tests/support/test_world.h"
@@ -54,6 +55,27 @@ TEST_F(TriggerPass, AHandlerThatHidesTheTriggerEndsTheEncounterWithoutAnExit) {
   EXPECT_FALSE(w.object("gate").active_self());
   EXPECT_EQ(log("a"), (Events{"trigger_enter gate"}));
   EXPECT_EQ(log("gate").size(), 1u);  // its own enter, if it came first, and nothing after
+}
+
+TEST(PhysicsEvents, DeactivateOnTriggerHidesItsTargetOnlyForTheTagItWaitsFor) {
+  sdtest::TestWorld w;
+  w.load_text(R"({"objects": [
+    {"name": "zone", "position": [0, 0, 5], "components": [
+      {"type": "BoxCollider", "size": [6, 4, 1], "is_trigger": true},
+      {"type": "DeactivateOnTrigger", "target": "coin", "other_tag": "Player"}]},
+    {"name": "coin"},
+    {"name": "stranger", "position": [0, 0, 2], "components": [
+      {"type": "Rigidbody", "use_gravity": false}, {"type": "SphereCollider", "radius": 0.5}]},
+    {"name": "player", "tag": "Player", "components": [
+      {"type": "Rigidbody", "use_gravity": false}, {"type": "SphereCollider", "radius": 0.5}]}]})");
+  auto& hide = w.component<sd::DeactivateOnTrigger>("zone");
+  for (const char* name : {"stranger", "player"}) body(w, name).set_velocity({0, 0, 10});
+  w.run_for(0.35f);  // only the stranger has reached the zone
+  EXPECT_TRUE(w.object("coin").active_self());
+  w.run_for(1.0f);
+  EXPECT_FALSE(w.object("coin").active_self());
+  EXPECT_TRUE(w.object("zone").active_self());
+  EXPECT_EQ(hide.entered, 1);
 }
 
 struct HideCase {

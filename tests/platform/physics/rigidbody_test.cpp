@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/physics/physics_world.h"
 #include "tests/platform/physics/physics_helpers.h"
 #include "tests/support/test_world.h"
@@ -213,6 +216,47 @@ TEST(Rigidbody, HidingTheBodyLeavesItsCollidersStatic) {
   w.run_for(2.0f);
   EXPECT_NEAR(w.object("frame").transform().position().y, 0.5f, 0.02f);
 }
+
+struct BadInputCase {
+  const char* name;
+  void (*poke)(sdtest::TestWorld& w);
+};
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+// Nothing non-finite may reach Bullet: one NaN would spread through every body it touches.
+TEST_P(BadInput, LeavesTheWorldFiniteAndTheCrateRestingUpright) {
+  sdtest::TestWorld w;
+  w.load_text(kFalling);
+  w.run_for(0.2f);
+  GetParam().poke(w);
+  w.run_for(3.0f);
+  const sd::Transform& t = w.object("crate").transform();
+  EXPECT_NEAR(t.position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(std::fabs(t.rotation().w), 1, 1e-3);
+  EXPECT_TRUE(std::isfinite(w.component<sd::Rigidbody>("crate").velocity().length()));
+  sd::RaycastHit hit;
+  ASSERT_TRUE(physics(w).raycast({5, 10, 5}, {0, -1, 0}, 20, &hit));
+  EXPECT_NEAR(hit.distance, 10, 1e-4);
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInput,
+    ::testing::Values(
+        BadInputCase{"ZeroRotationOnABody",
+                     [](sdtest::TestWorld& w) { w.object("crate").transform().set_rotation({0, 0, 0, 0}); }},
+        BadInputCase{"ZeroRotationOnAStatic",
+                     [](sdtest::TestWorld& w) { w.object("floor").transform().set_rotation({0, 0, 0, 0}); }},
+        BadInputCase{"NaNVelocity",
+                     [](sdtest::TestWorld& w) { w.component<sd::Rigidbody>("crate").set_velocity({kNaN, 0, 0}); }},
+        BadInputCase{"InfiniteForce",
+                     [](sdtest::TestWorld& w) { w.component<sd::Rigidbody>("crate").add_force({0, kInf, 0}); }},
+        BadInputCase{"NaNImpulse", [](sdtest::TestWorld& w) {
+                       w.component<sd::Rigidbody>("crate").add_force({0, kNaN, 0}, sd::ForceMode::Impulse);
+                     }}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 struct RayCase {
   const char* name;
