@@ -134,7 +134,7 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
     }
     return 0.0f;
   };
-  host.screenshot = [&](const std::string& file, std::string& err) { return window->request_screenshot(file, err); };
+  host.screenshot = [&](const std::string& file, std::string& err) { return window->screenshot(world, file, err); };
   host.print = [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -142,10 +142,7 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
   };
   host.fault = fault;
   sd::ScriptRunner runner(world, host);
-  const auto status = runner.run(script);
-  // A screenshot asked for last still gets its frame.
-  if (window->screenshot_pending() && !window->closed()) window->frame(world);
-  return static_cast<int>(status);
+  return static_cast<int>(runner.run(script));
 }
 
 }  // namespace app

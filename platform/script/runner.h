@@ -16,7 +16,7 @@ enum class ScriptStatus { Done = 0, Unusable = 2, Failed = 3 };
 struct ScriptHost {
   // Runs one frame and says how much unscaled time it took.
   std::function<float()> frame;
-  // Writes a PNG of the next frame drawn; empty in headless runs.
+  // Draws the game as it stands and writes it as a PNG; empty in headless runs.
   std::function<bool(const std::string& file, std::string& error)> screenshot;
   // Where results go; a line each.
   std::function<void(const std::string&)> print;

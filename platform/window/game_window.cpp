@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ads/ads_sdk.h"
 #include "platform/core/world.h"
 #include "platform/window/ad_display.h"
 #include "platform/window/animation_player.h"
@@ -16,6 +17,7 @@
 #include "platform/window/input_router.h"
 #include "platform/window/png_file.h"
 #include "platform/window/renderer.h"
+#include "platform/window/sdk_ad_display.h"
 #include "platform/window/sdl_input.h"
 #include "platform/window/ui_drawer.h"
 #include "platform/window/ui_layout.h"
@@ -57,16 +59,28 @@ struct GameWindow::Impl {
   window::AudioMixer mixer;
   window::AudioDevice audio;
   window::AnimationPlayer animation;
+  SdkAdDisplay sdk_ads;
   std::vector<window::InputEvent> events;
   Clock::time_point last{};
   bool closed = false;
   bool ran = false;
   bool sound_started = false;
-  std::string screenshot_file;
 
   void drawable(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
 
   bool minimised() const { return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
+
+  // A world system that draws its own ads, else the ads stand-in.
+  AdDisplay* ad_display(World& world) {
+    if (AdDisplay* own = find_ad_display(world)) return own;
+    sdk_ads.attach(world.system<ads::AdsSdk>());
+    if (!sdk_ads.attached()) return nullptr;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const float k = window::ui_scale(static_cast<float>(w), static_cast<float>(h));
+    if (k > 0) sdk_ads.set_screen(static_cast<float>(w) / k, static_cast<float>(h) / k);
+    return &sdk_ads;
+  }
 
   void window_event(World& world, const SDL_Event& e) {
     if (e.type == SDL_QUIT) closed = true;
@@ -76,41 +90,48 @@ struct GameWindow::Impl {
   void input_phase(World& world) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    AdDisplay* ads = find_ad_display(world);
+    AdDisplay* shown_ads = ad_display(world);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       window_event(world, e);
       events.clear();
       sdl_input.translate(e, static_cast<float>(w), static_cast<float>(h), events);
-      for (const auto& ev : events) router.handle(world, ev, static_cast<float>(w), static_cast<float>(h), ads);
+      for (const auto& ev : events) router.handle(world, ev, static_cast<float>(w), static_cast<float>(h), shown_ads);
     }
     router.refresh(world);
   }
 
-  void draw(World& world) {
+  void render(World& world) {
     int w = 0, h = 0;
     drawable(w, h);
     renderer->draw(world, w, h);
     const window::UiLayout layout = window::layout_ui(world, static_cast<float>(w), static_cast<float>(h));
-    ui->draw(world, layout, renderer->textures(), router, find_ad_display(world));
-    if (!screenshot_file.empty()) {
-      RgbaImage img;
-      img.width = w;
-      img.height = h;
-      img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-      std::vector<std::uint8_t> rows(img.pixels.size());
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadBuffer(GL_BACK);
-      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-      const std::size_t stride = static_cast<std::size_t>(w) * 4;
-      for (int y = 0; y < h; ++y)
-        std::copy_n(&rows[static_cast<std::size_t>(h - 1 - y) * stride], stride, &img.pixels[static_cast<std::size_t>(y) * stride]);
-      for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
-      std::string error;
-      if (!write_png(screenshot_file, img, error)) world.console().log(error);
-      screenshot_file.clear();
-    }
+    ui->draw(world, layout, renderer->textures(), router, ad_display(world));
+  }
+
+  bool capture(const std::string& file, std::string& error) {
+    int w = 0, h = 0;
+    drawable(w, h);
+    RgbaImage img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::vector<std::uint8_t> rows(img.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+      std::copy_n(&rows[static_cast<std::size_t>(h - 1 - y) * stride], stride, &img.pixels[static_cast<std::size_t>(y) * stride]);
+    for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+    return write_png(file, img, error);
+  }
+
+  void draw(World& world) {
+    render(world);
     SDL_GL_SwapWindow(window);
+    // The offscreen driver's swap flushes nothing: unflushed frames pile up in memory.
+    glFlush();
   }
 };
 
@@ -205,18 +226,16 @@ float GameWindow::frame(World& world) {
 bool GameWindow::closed() const { return impl_->closed; }
 bool GameWindow::ran_frame() const { return impl_->ran; }
 
-bool GameWindow::request_screenshot(const std::string& file, std::string& error) {
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) {
-    error = "cannot write the screenshot " + file;
+bool GameWindow::screenshot(World& world, const std::string& file, std::string& error) {
+  Impl& s = *impl_;
+  if (s.closed) {
+    error = "cannot take the screenshot " + file + ": the window was closed";
     return false;
   }
-  std::fclose(f);
-  impl_->screenshot_file = file;
-  return true;
+  // Drawn into the back buffer and read back without showing it: the next frame draws over it.
+  s.render(world);
+  return s.capture(file, error);
 }
-
-bool GameWindow::screenshot_pending() const { return !impl_->screenshot_file.empty(); }
 
 int GameWindow::width() const {
   int w = 0, h = 0;

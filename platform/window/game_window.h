@@ -37,9 +37,9 @@ class GameWindow {
   bool closed() const;
   // Whether the last frame() ran the game (not minimised, not closed).
   bool ran_frame() const;
-  // Writes a PNG of the next frame drawn; false (with the reason) when the file cannot be made.
-  bool request_screenshot(const std::string& file, std::string& error);
-  bool screenshot_pending() const;
+  // Draws the world as it stands now and writes it as a PNG; false (with the reason) when the
+  // file cannot be written.
+  bool screenshot(World& world, const std::string& file, std::string& error);
   int width() const;   // of the drawing area, pixels
   int height() const;
   std::string audio_driver() const;

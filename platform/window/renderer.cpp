@@ -295,21 +295,20 @@ struct Renderer::Impl {
     glDisable(GL_BLEND);
     set_lights(world, v, s);
 
-    std::vector<DrawItem> see_through;
+    std::vector<DrawItem> solid, see_through;
     for (Component* c : world.components_in_order()) {
       const auto* mr = dynamic_cast<const MeshRenderer*>(c);
       if (!mr || !mr->is_active_and_enabled()) continue;
       const auto* it = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), mr->mesh);
       if (it == std::end(kPrimitiveNames)) continue;
       DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()), material_look(*mr), 0};
-      if (d.look.color.a < 0.999f) {
-        const glm::vec3 p(d.model[3]);
-        d.distance = glm::dot(p - v.eye, p - v.eye);
-        see_through.push_back(std::move(d));
-        continue;
-      }
-      draw_item(world, d);
+      const glm::vec3 p(d.model[3]);
+      d.distance = glm::dot(p - v.eye, p - v.eye);
+      (d.look.color.a < 0.999f ? see_through : solid).push_back(std::move(d));
     }
+    // Near to far, so that the depth test spares a software rasteriser most of the hidden pixels.
+    std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    for (const DrawItem& d : solid) draw_item(world, d);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -95,12 +95,11 @@ int topmost_at(const UiLayout& layout, float x, float y) {
 }
 
 GameObject* touch_receiver(const UiLayout& layout, int index) {
-  while (index >= 0) {
-    const UiElement& e = layout.elements[static_cast<std::size_t>(index)];
-    if (has_control(*e.object)) return e.object;
-    index = e.parent;
-  }
-  return nullptr;
+  // Only the topmost target counts: an image without a control of its own covers whatever is
+  // under it, its own button included (the level locks are children of their buttons).
+  if (index < 0) return nullptr;
+  const UiElement& e = layout.elements[static_cast<std::size_t>(index)];
+  return has_control(*e.object) ? e.object : nullptr;
 }
 
 }  // namespace sd::window

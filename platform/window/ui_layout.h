@@ -46,9 +46,10 @@ ScreenRect place(const UiRect& rect, const ScreenRect& parent, float scale);
 UiLayout layout_ui(World& world, float width, float height);
 // The topmost touch target under the point, or -1.
 int topmost_at(const UiLayout& layout, float x, float y);
-// What a touch on element `index` reaches: the element itself or its nearest enclosing
-// element with a Button, a PedalButton or an EventTrigger; nullptr when none does (the touch
-// is taken and goes nowhere, as over a lock image).
+// What a touch on element `index` reaches: the element itself when it carries a Button, a
+// PedalButton or an EventTrigger; nullptr otherwise (the touch is taken and goes nowhere, as
+// over a lock image, even one that is a child of its button). Texts and bare rects take no
+// touches, so a button's label lets them through to the button.
 GameObject* touch_receiver(const UiLayout& layout, int index);
 // Whether an object carries a control that touches reach.
 bool has_control(const GameObject& object);

@@ -81,7 +81,7 @@ TEST(UiLayout, TouchesReachTheTopmostShownElementAndItsControl) {
   const Case cases[] = {
       {"on the button", 580, 360, "Canvas/panel/button", "Canvas/panel/button"},
       {"on its label (texts take no touch)", 600, 340, "Canvas/panel/button", "Canvas/panel/button"},
-      {"on its icon (passes to the button)", 545, 360, "Canvas/panel/button/icon", "Canvas/panel/button"},
+      {"on an image inside it (covers it, as a lock does)", 545, 360, "Canvas/panel/button/icon", ""},
       {"on the lock over it", 690, 360, "Canvas/panel/lock", ""},
       {"on the panel behind", 100, 100, "Canvas/panel", ""},
       {"under the caption text", 640, 20, "Canvas/panel", ""},

@@ -1,134 +1,22 @@
-// The window through the real program, under SDL's offscreen video driver (no X server):
-// what the screenshots show, the sound written by the disk audio driver, the errors for bad
-// flags and a missing display, and real clicks through Xvfb when it is installed.
+// The window engine through the real program on a small fixture asset folder, under SDL's
+// offscreen video driver (no X server): what the screenshots show, the sound written by the
+// disk audio driver, the errors for bad flags and a missing display, and real clicks through
+// Xvfb when it is installed. The real game in the window: real_game_window_test.cpp.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "platform/window/png_file.h"
+#include "tests/platform/window/window_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace window_run;
 
 const std::string kAssets = std::string(SD_FIXTURES_DIR) + "/window";
-const std::string kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-
-class WindowProgram : public ::testing::Test {
+class WindowProgram : public WindowRun {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("sd-window-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
-
-  // Runs `env stuntdrive args` in `dir` on the fixture assets, with `script` as --script when given.
   Outcome run(const std::string& env, const std::string& args, const std::string& script = "") {
-    // Screenshots are written relative to the working folder, so the run happens in `dir`.
-    std::string cmd = "cd '" + dir.string() + "' && " + env + std::string(SD_STUNTDRIVE_BIN) + " --assets " + kAssets + " --data-dir " + (dir / "data").string();
-    if (!script.empty()) {
-      std::ofstream(dir / "s.sds") << script;
-      cmd += " --script " + (dir / "s.sds").string();
-    }
-    cmd += " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
-    const int raw = std::system(cmd.c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(dir / "out");
-    r.err = slurp(dir / "err");
-    return r;
+    return WindowRun::run(env, args, script, kAssets);
   }
-
-  sd::RgbaImage png(const std::string& name) {
-    sd::RgbaImage img;
-    std::string err;
-    EXPECT_TRUE(sd::read_png((dir / name).string(), img, err)) << err;
-    return img;
-  }
-
-  fs::path dir;
 };
-
-// Mean colour of a rect of pixels, 0..255.
-Rgb mean(const sd::RgbaImage& img, int x0, int y0, int x1, int y1) {
-  Rgb m;
-  int n = 0;
-  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
-      const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4];
-      m.r += p[0];
-      m.g += p[1];
-      m.b += p[2];
-      ++n;
-    }
-  if (n) m = {m.r / n, m.g / n, m.b / n};
-  return m;
-}
-
-// Pixels of a rect close to a colour.
-int count_near(const sd::RgbaImage& img, int x0, int y0, int x1, int y1, Rgb c, double within = 40) {
-  int n = 0;
-  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
-      const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4];
-      if (std::fabs(p[0] - c.r) < within && std::fabs(p[1] - c.g) < within && std::fabs(p[2] - c.b) < within) ++n;
-    }
-  return n;
-}
-
-// Share of pixels that differ clearly between two pictures of the same size.
-double changed(const sd::RgbaImage& a, const sd::RgbaImage& b) {
-  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); i += 4) {
-    const int d = std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) + std::abs(a.pixels[i + 2] - b.pixels[i + 2]);
-    n += d > 60;
-  }
-  return static_cast<double>(n) / static_cast<double>(a.pixels.size() / 4);
-}
-
-// Distinct colours, coarsely: a blank or one-colour picture has a handful.
-std::size_t variety(const sd::RgbaImage& img) {
-  std::vector<bool> seen(4096);
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < img.pixels.size(); i += 4) {
-    const std::size_t k = (img.pixels[i] >> 4) << 8 | (img.pixels[i + 1] >> 4) << 4 | (img.pixels[i + 2] >> 4);
-    if (!seen[k]) {
-      seen[k] = true;
-      ++n;
-    }
-  }
-  return n;
-}
 
 TEST_F(WindowProgram, AWalkThroughTheScenesShowsWhatAPlayerWouldSee) {
   const Outcome r = run(kOffscreen, "",
@@ -177,10 +65,8 @@ TEST_F(WindowProgram, TheDiskAudioDriverHearsTheChimeAndSilenceAtVolumeZero) {
   const Outcome r = run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " ", "",
                         "wait 0.3\ncall AudioSource.play\nwait 1\nset volume 0\ncall AudioSource.play\nwait 1\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string bytes = slurp(raw);
-  std::vector<float> s(bytes.size() / sizeof(float));
-  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
-  constexpr double kRate = 22050;
+  const std::vector<float> s = samples(raw);
+  constexpr double kRate = kAudioRate;
   ASSERT_GT(s.size(), kRate * 1.5) << "the device took the whole run";
   std::size_t first = s.size(), last = 0, loud = 0;
   for (std::size_t i = 0; i < s.size(); ++i)
@@ -222,8 +108,7 @@ TEST_F(WindowProgram, BadFlagsAndNoDisplayAreOneLineWithStatus2) {
 }
 
 TEST_F(WindowProgram, RealClicksAndKeysThroughAnXServer) {
-  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
-    GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
   std::ofstream(dir / "s.sds") << "until scene != \"menu\" max 30\n"
                                   "expect scene == \"level1\"\n"
                                   "until PedalButton.pressing == true max 30\n"

@@ -1,0 +1,215 @@
+// The real game in the window, as a player sees and hears it: screenshots of the menu, a level
+// start and a pause under the offscreen video driver; real mouse clicks and keys through Xvfb;
+// the coin chime through the disk audio driver.
+
+#include "tests/platform/window/window_run.h"
+
+namespace {
+
+using namespace window_run;
+
+// The driving view once the car is placed; the intro's camera is put aside so that every
+// screenshot shows the chase view and the HUD.
+const std::string kMenuToLevel1 =
+    "frames 1\n"
+    "call mainmanu.maintocar\n"
+    "call mainmanu.cartomode\n"
+    "call mainmanu.modetolevel\n"
+    "call mainmanu.level1\n"
+    "until scene == \"gameplay\" max 10\n"
+    "set modeselect.start_cam.active false\n";
+
+class RealGameWindow : public WindowRun {};
+
+TEST_F(RealGameWindow, MenuLevelStartPauseAndTheNextLevelLookAsTheyShould) {
+  const Outcome r = run(kOffscreen, "",
+                        "pref set RemoveAds 1\n"
+                        "pref set levels 2\n"
+                        "frames 3\n"
+                        "screenshot menu.png\n"
+                        "call mainmanu.maintocar\n"
+                        "screenshot car.png\n"
+                        "call mainmanu.cartomode\n"
+                        "screenshot mode.png\n"
+                        "call mainmanu.modetolevel\n"
+                        "screenshot levels.png\n"
+                        "call mainmanu.level1\n"
+                        "frames 2\n"
+                        "screenshot loading.png\n"
+                        "until scene == \"gameplay\" max 10\n"
+                        "set modeselect.start_cam.active false\n"
+                        "frames 3\n"
+                        "set gameplay.spd_txt.text \"188km\"\n"
+                        "screenshot level1.png\n"
+                        "set gameplay.spd_txt.text \"\"\n"
+                        "screenshot level1_no_speed.png\n"
+                        "call gameplay.pause\n"
+                        "screenshot pause.png\n"
+                        "call gameplay.home\n"
+                        "until scene == \"mainmanu\" max 5\n"
+                        "frames 2\n"
+                        "screenshot back.png\n"
+                        "call mainmanu.maintocar\n"
+                        "call mainmanu.cartomode\n"
+                        "call mainmanu.modetolevel\n"
+                        "call mainmanu.level2\n"
+                        "until scene == \"gameplay\" max 10\n"
+                        "set modeselect.start_cam.active false\n"
+                        "frames 3\n"
+                        "screenshot level2.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* names[] = {"menu.png", "car.png", "mode.png", "levels.png", "loading.png", "level1.png", "pause.png", "back.png", "level2.png"};
+  std::vector<sd::RgbaImage> shot;
+  for (const char* n : names) {
+    shot.push_back(png(n));
+    SCOPED_TRACE(n);
+    ASSERT_EQ(shot.back().width, 1280);
+    ASSERT_EQ(shot.back().height, 720);
+    EXPECT_GT(variety(shot.back()), 40u) << "nothing is blank";
+  }
+  // Each step of the walk shows another panel.
+  for (std::size_t i = 1; i < std::size(names); ++i)
+    EXPECT_GT(changed(shot[i - 1], shot[i]), 0.04) << names[i - 1] << " to " << names[i];
+  const auto &menu = shot[0], &loading = shot[4], &level1 = shot[5], &pause = shot[6], &back = shot[7], &level2 = shot[8];
+  EXPECT_LT(changed(menu, back), 0.02) << "home leads back to the same menu";
+  EXPECT_GT(changed(loading, level1), 0.3) << "the level replaced the loading screen";
+
+  // The speed on the HUD: blanking it takes away a patch of near-white text.
+  const auto no_speed = png("level1_no_speed.png");
+  int text_pixels = 0, bright = 0;
+  for (int y = 0; y < level1.height; ++y)
+    for (int x = 0; x < level1.width; ++x) {
+      const auto *a = pixel(level1, x, y), *b = pixel(no_speed, x, y);
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 60) continue;
+      ++text_pixels;
+      bright += a[0] > 200 && a[1] > 200 && a[2] > 200;
+    }
+  EXPECT_GT(text_pixels, 150) << "the speed text is drawn";
+  EXPECT_LT(text_pixels, 1280 * 720 / 20) << "and only the text changed";
+  EXPECT_GT(bright, text_pixels / 3) << "in white";
+
+  // The pause panel darkens the middle of the view.
+  const Rgb before = mean(level1, 400, 200, 880, 520), after = mean(pause, 400, 200, 880, 520);
+  EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) * 0.6);
+  EXPECT_GT(count_near(pause, 440, 200, 840, 280, {255, 224, 130}), 300) << "the pause title";
+
+  // Level 2 has another sky than level 1 (open sky above the start gate).
+  const Rgb sky1 = mean(level1, 400, 5, 880, 55), sky2 = mean(level2, 400, 5, 880, 55);
+  EXPECT_GT(distance(sky1, sky2), 40) << "sky 1 " << sky1.r << "," << sky1.g << "," << sky1.b << "; sky 2 " << sky2.r << ","
+                                      << sky2.g << "," << sky2.b;
+}
+
+TEST_F(RealGameWindow, TheMenuBannerAndTheLoadingInterstitialAreDrawnAsPlaceholders) {
+  const Outcome r = run(kOffscreen, "",
+                        "wait 1.3\n"
+                        "expect ads.adaptivebannerView.shown == true\n"
+                        "screenshot banner.png\n"
+                        "call mainmanu.maintocar\n"
+                        "call mainmanu.cartomode\n"
+                        "call mainmanu.modetolevel\n"
+                        "wait 1.2\n"
+                        "call mainmanu.level1\n"
+                        "expect ads.interstitial.shows == 1\n"
+                        "frames 2\n"
+                        "screenshot interstitial.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto banner = png("banner.png"), full = png("interstitial.png");
+  // The banner's yellow frame and label across the top of the menu.
+  EXPECT_GT(count_near(banner, 0, 0, 1280, 100, {255, 204, 0}, 50), 1500);
+  // The interstitial covers the screen with a dark sheet and its label.
+  const Rgb m = mean(full, 0, 0, 1280, 720);
+  EXPECT_LT(m.r + m.g + m.b, 120);
+  EXPECT_GT(count_near(full, 0, 250, 1280, 450, {255, 217, 77}, 50), 1000);
+}
+
+TEST_F(RealGameWindow, TheDiskAudioDriverHearsTheCoinChimeAndSilenceAtVolumeZero) {
+  const fs::path raw = dir / "sound.raw";
+  const Outcome r = run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " ", "",
+                        "pref set RemoveAds 1\n" + kMenuToLevel1 +
+                            "wait 1\n"
+                            "set gameplay.car1.position tag:coin.position\n"
+                            "wait 1\n"
+                            "expect gameplay.coin_coint == 20\n"
+                            "set volume 0\n"
+                            "set gameplay.car1.position tag:coin.position\n"
+                            "wait 1\n"
+                            "expect gameplay.coin_coint == 40\n"
+                            "wait 0.5\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<float> s = samples(raw);
+  ASSERT_GT(s.size(), kAudioRate * 3) << "the device took the whole run";
+  // The chime's second note is 1319 Hz; count the 50 ms windows in which it rings.
+  const auto window = static_cast<std::size_t>(kAudioRate * 0.05);
+  std::size_t first = s.size(), last = 0, ringing = 0;
+  for (std::size_t i = 0; i + window <= s.size(); i += window)
+    if (tone_amplitude(s, i, window, 1318.5) > 0.3) {
+      first = std::min(first, i);
+      last = i;
+      ++ringing;
+    }
+  ASSERT_LT(first, s.size()) << "the coin chime was heard";
+  EXPECT_GE(ringing, 3u);
+  EXPECT_LT(static_cast<double>(last - first) / kAudioRate, 0.5) << "one chime only: the coin taken at volume 0 is silent";
+  // Nothing at all after the chime once the volume is 0: the last second is silent.
+  float loudest_tail = 0;
+  for (std::size_t i = s.size() - static_cast<std::size_t>(kAudioRate); i < s.size(); ++i) loudest_tail = std::max(loudest_tail, std::fabs(s[i]));
+  EXPECT_LT(loudest_tail, 1e-4f);
+}
+
+// Real clicks and keys through an X server: the lock over level 2 takes its click and starts
+// nothing, level 1's button starts the loading screen; in the level the mouse holds the brake
+// pedal, the arrow key steers, Esc pauses.
+TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
+  std::ofstream(dir / "s.sds") << "pref set RemoveAds 1\n"
+                                  "frames 2\n"
+                                  "call mainmanu.maintocar\n"
+                                  "call mainmanu.cartomode\n"
+                                  "call mainmanu.modetolevel\n"
+                                  "frames 5\n"
+                                  "get mainmanu.level_panel.visible\n"
+                                  "wait 1.5\n"
+                                  "expect mainmanu.levelno == 0\n"
+                                  "expect mainmanu.loading_panel.visible == false\n"
+                                  "expect mainmanu.level_panel.visible == true\n"
+                                  "get mainmanu.levelno\n"
+                                  "until mainmanu.loading_panel.visible == true max 20\n"
+                                  "expect mainmanu.levelno == 1\n"
+                                  "until scene == \"gameplay\" max 20\n"
+                                  "set modeselect.start_cam.active false\n"
+                                  "frames 5\n"
+                                  "get scene\n"
+                                  "until gameplay.brk.pressing == true max 20\n"
+                                  "get gameplay.brk.pressing\n"
+                                  "until gameplay.brk.pressing == false max 20\n"
+                                  "get gameplay.spd_txt.visible\n"
+                                  "until gameplay.lft.pressing == true max 20\n"
+                                  "get gameplay.lft.pressing\n"
+                                  "until gameplay.lft.pressing == false max 20\n"
+                                  "get time_scale\n"
+                                  "until gameplay.pause_panel.visible == true max 20\n"
+                                  "expect time_scale == 0\n";
+  // Places in the 1280x720 window: the lock over level 2, level 1's button, the brake pedal.
+  std::ofstream(dir / "steps") << "when \"mainmanu.level_panel.visible\"\n"
+                                  "mousemove --window WIN 414 190 click 1\n"
+                                  "when \"mainmanu.levelno\"\n"
+                                  "mousemove --window WIN 264 190 click 1\n"
+                                  "when \"get\":\"scene\"\n"
+                                  "mousemove --window WIN 990 585 mousedown 1\n"
+                                  "when \"gameplay.brk.pressing\"\n"
+                                  "mouseup 1\n"
+                                  "when \"gameplay.spd_txt.visible\"\n"
+                                  "keydown Left\n"
+                                  "when \"gameplay.lft.pressing\"\n"
+                                  "keyup Left\n"
+                                  "when \"time_scale\"\n"
+                                  "key Escape\n";
+  const std::string fixtures = std::string(SD_FIXTURES_DIR) + "/window";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " + fixtures + "/x11_steps.sh " +
+                          SD_STUNTDRIVE_BIN + " " + (dir / "data").string() + " " + (dir / "s.sds").string() + " " +
+                          (dir / "steps").string() + " " + (dir / "out").string() + " 2>" + (dir / "err").string();
+  const int raw = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "out") << slurp(dir / "err");
+}
+
+}  // namespace
