@@ -22,6 +22,7 @@ void Component::refresh_live() {
   const bool want = enabled_ && owner_->active_in_hierarchy();
   if (want == live_) return;
   live_ = want;
+  if (want && !started_) world().mark_start_pending();
   if (want)
     on_enable();
   else

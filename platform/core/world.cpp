@@ -209,17 +209,11 @@ void World::set_listener_volume(float v) {
 
 void World::run_starts() {
   // Components shown by another's start begin in this same phase.
-  bool again = true;
-  while (again) {
-    again = false;
-    // A copy: a start may add objects, which rebuilds the order.
-    const std::vector<Component*> order = components_in_order();
-    for (Component* c : order) {
-      if (c->is_active_and_enabled() && !c->started()) {
-        c->run_start();
-        again = true;
-      }
-    }
+  while (start_pending_) {
+    start_pending_ = false;
+    pass_.assign(components_in_order().begin(), components_in_order().end());
+    for (Component* c : pass_)
+      if (c->is_active_and_enabled() && !c->started()) c->run_start();
   }
 }
 
@@ -237,10 +231,12 @@ void World::step(float real_delta, const std::function<void()>& input) {
   for (auto& s : systems_) s->fixed_phase(time_.delta);
   run_starts();
 
-  for (Component* c : std::vector<Component*>(components_in_order()))
+  pass_.assign(components_in_order().begin(), components_in_order().end());
+  for (Component* c : pass_)
     if (c->is_active_and_enabled() && c->started()) c->update();
   scheduler_.resume_due();
-  for (Component* c : std::vector<Component*>(components_in_order()))
+  pass_.assign(components_in_order().begin(), components_in_order().end());
+  for (Component* c : pass_)
     if (c->is_active_and_enabled() && c->started()) c->late_update();
   for (auto& s : systems_) s->end_of_frame();
   remove_destroyed();

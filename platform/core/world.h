@@ -130,6 +130,7 @@ class World {
 
   // Engine-internal.
   void mark_order_dirty() { order_dirty_ = true; }
+  void mark_start_pending() { start_pending_ = true; }
 
  private:
   void apply_pending_load();
@@ -156,7 +157,9 @@ class World {
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> persistent_;
   std::vector<Component*> order_;
+  std::vector<Component*> pass_;  // the order as a pass began: callbacks may change order_
   bool order_dirty_ = true;
+  bool start_pending_ = true;  // some live component may not have started yet
   bool any_destroyed_ = false;
 
   float listener_volume_ = 1;
