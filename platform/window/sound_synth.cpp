@@ -1,6 +1,7 @@
 #include "platform/window/sound_synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -16,6 +17,20 @@ constexpr double kMaxSeconds = 60;
 double num(const Value* o, const char* key, double fallback) {
   const Value* v = o ? o->find(key) : nullptr;
   return v && v->is_number() ? v->as_number() : fallback;
+}
+
+// The keys a clip and each of its parts may have; anything else is a misspelling.
+constexpr std::array<std::string_view, 13> kPartKeys{"wave", "volume", "attack", "decay", "sustain", "release", "vibrato",
+                                                    "start", "notes", "note", "freq", "to", "length"};
+constexpr std::array<std::string_view, 5> kClipKeys{"name", "parts", "duration", "volume", "seed"};
+
+std::string unknown_key(const Value& o, bool part_keys, bool clip_keys) {
+  if (!o.is_object()) return {};
+  for (const auto& [key, value] : o.as_object()) {
+    const auto in = [&](const auto& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+    if (!(part_keys && in(kPartKeys)) && !(clip_keys && in(kClipKeys))) return key;
+  }
+  return {};
 }
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
@@ -82,6 +97,7 @@ SoundClip synthesize(const Asset& a, int rate) {
   } else {
     parts.push_back(self);
   }
+  if (const std::string k = unknown_key(self, !listed, true); !k.empty()) out.error = "unknown key \"" + k + "\"";
 
   struct Planned {
     Wave wave;
@@ -98,6 +114,8 @@ SoundClip synthesize(const Asset& a, int rate) {
       if (out.error.empty()) out.error = "parts[" + std::to_string(i) + "]: expected an object";
       continue;
     }
+    if (const std::string k = unknown_key(part, true, false); listed && !k.empty() && out.error.empty())
+      out.error = "parts[" + std::to_string(i) + "]: unknown key \"" + k + "\"";
     Planned pl;
     pl.wave = Wave::Sine;
     if (!read_wave(part, pl.wave) && out.error.empty()) out.error = "parts[" + std::to_string(i) + "]: unknown wave";

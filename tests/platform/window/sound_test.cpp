@@ -81,6 +81,10 @@ TEST(SoundSynth, DurationVolumeEnvelopeAndFaults) {
             synthesize(sound(R"({"wave": "sine", "freq": 300})")).samples) << "the same every time";
   EXPECT_FALSE(synthesize(sound(R"({"wave": "kazoo"})")).error.empty());
   EXPECT_FALSE(synthesize(sound(R"({"parts": 3})")).error.empty());
+  // A misspelt key would otherwise play a plain 440 Hz beep without a word.
+  EXPECT_EQ(synthesize(sound(R"({"wave": "sine", "frequency": 880})")).error, R"(unknown key "frequency")");
+  EXPECT_EQ(synthesize(sound(R"({"parts": [{"freq": 300, "sweep_to": 600}]})")).error, R"(parts[0]: unknown key "sweep_to")");
+  EXPECT_EQ(synthesize(sound(R"({"parts": [{"freq": 300}], "length": 1})")).error, R"(unknown key "length")");
 }
 
 constexpr const char* kSources = R"({"objects": [
