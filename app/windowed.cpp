@@ -1,13 +1,10 @@
 #include "app/windowed.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
+#include "app/startup.h"
 #include "platform/core/world.h"
 #include "platform/script/runner.h"
-#include "platform/store/settings_store.h"
 #include "platform/window/game_window.h"
 
 namespace app {
@@ -15,19 +12,6 @@ namespace app {
 namespace {
 
 constexpr int kMinSide = 64, kMaxSide = 16384;
-
-bool read_script(const std::string& name, std::string& text) {
-  std::ostringstream ss;
-  if (name == "-") {
-    ss << std::cin.rdbuf();
-  } else {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    ss << in.rdbuf();
-  }
-  text = ss.str();
-  return true;
-}
 
 std::string window_failure(sd::GameWindow::Failure why, const std::string& detail) {
   const std::string hint = "; run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without a display";
@@ -59,7 +43,7 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
   std::string error;
   if (!opt.script.empty()) {
     std::string text;
-    if (!read_script(opt.script, text)) {
+    if (!read_script_file(opt.script, text)) {
       std::fprintf(stderr, "stuntdrive: cannot read the script %s\n", opt.script.c_str());
       return 2;
     }
@@ -67,19 +51,6 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-  }
-
-  const std::string store_path = sd::settings_store_path(opt.data_dir, &error);
-  if (store_path.empty()) {
-    std::fprintf(stderr, "stuntdrive: %s\n", error.c_str());
-    return 2;
-  }
-  std::string warning;
-  auto store = sd::SettingsStore::open(store_path, &warning, &error);
-  if (!warning.empty()) std::fprintf(stderr, "stuntdrive: %s\n", warning.c_str());
-  if (!store) {
-    std::fprintf(stderr, "stuntdrive: %s\n", error.c_str());
-    return 2;
   }
 
   sd::WindowOptions wo;
@@ -94,22 +65,14 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
     std::fprintf(stderr, "stuntdrive: %s\n", window_failure(why, detail).c_str());
     return 2;
   }
-
-  sd::WorldOptions world_options;
-  world_options.assets_dir = opt.assets_dir;
-  world_options.store = std::move(store);
-  world_options.seed = opt.seed;
-  sd::World world(std::move(world_options));
-  if (world.scene_list().empty()) {
-    std::fprintf(stderr, "stuntdrive: %s/scenes/scenes.json lists no scenes\n", opt.assets_dir.c_str());
-    return 2;
-  }
-  const std::string first = world.scene_list().front();
-  world.load_scene(first);
+  // The world goes before the window that draws it.
+  auto world_ptr = make_world(opt);
+  if (!world_ptr) return 2;
+  sd::World& world = *world_ptr;
   window->attach(world);
 
   auto fault = [&]() -> std::string {
-    if (world.active_scene_name().empty()) return "the scene \"" + first + "\" did not load";
+    if (std::string f = scene_fault(world); !f.empty()) return f;
     if (window->closed()) return "the window was closed";
     return {};
   };
@@ -117,7 +80,7 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
   if (opt.script.empty()) {
     while (!window->closed() && !world.quit_requested()) {
       window->frame(world);
-      if (world.active_scene_name().empty()) {
+      if (!world.failed_scene().empty()) {
         std::fprintf(stderr, "stuntdrive: %s\n", fault().c_str());
         return 2;
       }
@@ -135,11 +98,7 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
     return 0.0f;
   };
   host.screenshot = [&](const std::string& file, std::string& err) { return window->screenshot(world, file, err); };
-  host.print = [](const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  };
+  host.print = print_line;
   host.fault = fault;
   sd::ScriptRunner runner(world, host);
   return static_cast<int>(runner.run(script));

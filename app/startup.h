@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/headless.h"
+
+namespace sd {
+class World;
+}
+
+namespace app {
+
+// The set-up both runners share. Each step writes its own one-line error on failure.
+
+// Reads a script file, or standard input for "-".
+bool read_script_file(const std::string& name, std::string& text);
+
+// Opens the saved progress and builds the world with the first listed scene requested
+// (it loads in the first frame). Null when the data folder or the scene list is unusable.
+std::unique_ptr<sd::World> make_world(const Options& options);
+
+// What went wrong with the world that a script must stop for; empty when nothing did.
+std::string scene_fault(const sd::World& world);
+
+// A line of script output, flushed at once so a watcher sees it as it happens.
+void print_line(const std::string& line);
+
+}  // namespace app
