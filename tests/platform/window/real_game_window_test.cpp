@@ -205,7 +205,7 @@ TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
                                   "when \"time_scale\"\n"
                                   "key Escape\n";
   const std::string fixtures = std::string(SD_FIXTURES_DIR) + "/window";
-  const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " + fixtures + "/x11_steps.sh " +
+  const std::string cmd = kNoLibraryLeakReports + "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " + fixtures + "/x11_steps.sh " +
                           SD_STUNTDRIVE_BIN + " " + (dir / "data").string() + " " + (dir / "s.sds").string() + " " +
                           (dir / "steps").string() + " " + (dir / "out").string() + " 2>" + (dir / "err").string();
   const int raw = std::system(cmd.c_str());

@@ -113,7 +113,7 @@ TEST_F(WindowProgram, RealClicksAndKeysThroughAnXServer) {
                                   "expect scene == \"level1\"\n"
                                   "until PedalButton.pressing == true max 30\n"
                                   "until PedalButton.pressing == false max 30\n";
-  const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " +
+  const std::string cmd = kNoLibraryLeakReports + "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " +
                           kAssets + "/x11_click.sh " + SD_STUNTDRIVE_BIN + " " + kAssets + " " +
                           (dir / "data").string() + " " + (dir / "s.sds").string() + " >" + (dir / "out").string() + " 2>" +
                           (dir / "err").string();
