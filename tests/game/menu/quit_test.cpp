@@ -2,14 +2,12 @@
 // saved before is there at the next launch.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -17,25 +15,16 @@ namespace fs = std::filesystem;
 
 class Launches : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("sd-quit-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
+  void SetUp() override { dir = sdtest::fresh_test_dir("sd-quit-"); }
   void TearDown() override { fs::remove_all(dir); }
 
   int run(const std::string& script, std::string* out = nullptr) {
     std::ofstream(dir / "s.sds") << script;
-    const std::string cmd = std::string(SD_STUNTDRIVE_BIN) + " --headless --data-dir " + (dir / "data").string() +
-                            " --script " + (dir / "s.sds").string() + " >" + (dir / "out").string() + " 2>/dev/null";
-    const int raw = std::system(cmd.c_str());
-    if (out) {
-      std::ifstream in(dir / "out");
-      std::stringstream ss;
-      ss << in.rdbuf();
-      *out = ss.str();
-    }
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const sdtest::Outcome r = sdtest::run_captured(std::string(SD_STUNTDRIVE_BIN) + " --headless --data-dir " +
+                                                       (dir / "data").string() + " --script " + (dir / "s.sds").string(),
+                                                   dir);
+    if (out) *out = r.out;
+    return r.status;
   }
   fs::path dir;
 };

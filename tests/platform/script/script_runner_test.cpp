@@ -1,38 +1,22 @@
 // The command language through the real program: results, exit status and messages.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using sdtest::Outcome;
+using sdtest::slurp;
 
 class Program : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("sd-script-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
+  void SetUp() override { dir = sdtest::fresh_test_dir("sd-script-"); }
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs stuntdrive with `args`; `script`, when given, is written to a file passed as --script.
@@ -43,13 +27,7 @@ class Program : public ::testing::Test {
       std::ofstream(dir / "s.sds") << script;
       cmd += " --script " + (dir / "s.sds").string();
     }
-    cmd += " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
-    const int raw = std::system(cmd.c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(dir / "out");
-    r.err = slurp(dir / "err");
-    return r;
+    return sdtest::run_captured(cmd + " " + args, dir);
   }
   std::string script_path() const { return (dir / "s.sds").string(); }
 

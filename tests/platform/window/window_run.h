@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/window/png_file.h"
+#include "tests/support/program_run.h"
 
 namespace window_run {
 
@@ -28,29 +29,15 @@ inline const std::string kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER
 inline const std::string kNoLibraryLeakReports = "ASAN_OPTIONS=detect_leaks=0 ";
 inline constexpr double kAudioRate = 22050;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-inline std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using sdtest::Outcome;
+using sdtest::slurp;
 
 inline bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") == 0; }
 
 // A fresh folder per test: the run's working folder (screenshots land there) and its data.
 class WindowRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("sd-window-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
+  void SetUp() override { dir = sdtest::fresh_test_dir("sd-window-"); }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir);
   }
@@ -64,13 +51,7 @@ class WindowRun : public ::testing::Test {
       std::ofstream(dir / "s.sds") << script;
       cmd += " --script " + (dir / "s.sds").string();
     }
-    cmd += " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
-    const int raw = std::system(cmd.c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(dir / "out");
-    r.err = slurp(dir / "err");
-    return r;
+    return sdtest::run_captured(cmd + " " + args, dir);
   }
 
   sd::RgbaImage png(const std::string& name) {
