@@ -334,17 +334,33 @@ TEST(SettingsStore, UnusableFolderOrFileIsAnError) {
 }
 
 TEST(SettingsStore, NonWritableFolderIsAnError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
   fs::create_directories(dir.file("locked"));
   fs::permissions(dir.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  // Permissions do not bind root, so as root the check runs in a child that is nobody.
+  const pid_t pid = ::geteuid() == 0 ? ::fork() : 0;
+  ASSERT_GE(pid, 0);
+  if (pid > 0) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's check failed (code " << WEXITSTATUS(status) << ")";
+    return;
+  }
+  const bool child = ::geteuid() == 0;
+  if (child && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
   std::string warning, error;
-  EXPECT_FALSE(sd::SettingsStore::open(dir.file("locked/settings.db"), &warning, &error));
-  EXPECT_TRUE(one_line(error)) << error;
-  EXPECT_NE(error.find(dir.file("locked")), std::string::npos) << error;
+  const bool opened = sd::SettingsStore::open(dir.file("locked/settings.db"), &warning, &error) != nullptr;
   std::string path_error;
-  EXPECT_EQ(sd::settings_store_path(dir.file("locked"), &path_error), "");
-  EXPECT_NE(path_error.find(dir.file("locked")), std::string::npos) << path_error;
+  const bool path_given = !sd::settings_store_path(dir.file("locked"), &path_error).empty();
+  const int code = opened ? 11
+                   : !one_line(error) ? 12
+                   : error.find(dir.file("locked")) == std::string::npos ? 13
+                   : path_given ? 14
+                   : path_error.find(dir.file("locked")) == std::string::npos ? 15
+                   : 0;
+  if (child) ::_exit(code);
+  EXPECT_EQ(code, 0) << error << " / " << path_error;
 }
 
 // The store's write fails when the file cannot grow; run in a child so the size limit and the
