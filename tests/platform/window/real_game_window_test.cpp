@@ -191,9 +191,9 @@ TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
                                   "expect time_scale == 0\n";
   // Places in the 1280x720 window: the lock over level 2, level 1's button, the brake pedal.
   std::ofstream(dir / "steps") << "when \"mainmanu.level_panel.visible\"\n"
-                                  "mousemove --window WIN 414 190 click 1\n"
+                                  "mousemove --window WIN 414 210 click 1\n"
                                   "when \"mainmanu.levelno\"\n"
-                                  "mousemove --window WIN 264 190 click 1\n"
+                                  "mousemove --window WIN 264 210 click 1\n"
                                   "when \"get\":\"scene\"\n"
                                   "mousemove --window WIN 990 585 mousedown 1\n"
                                   "when \"gameplay.brk.pressing\"\n"
