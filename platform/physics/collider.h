@@ -15,12 +15,12 @@ class PhysicsWorld;
 class Rigidbody;
 
 // What a collider is made of, in its object's local units (scaled by the object's scale).
-struct ShapeSpec {
+struct ShapeDesc {
   enum class Kind { Box, Sphere, Wedge };
   Kind kind = Kind::Box;
   Vec3 center;
   Vec3 size = Vec3::one();  // box and wedge: full extents; sphere: radius in x
-  bool operator==(const ShapeSpec&) const = default;
+  bool operator==(const ShapeDesc&) const = default;
 };
 
 class Collider : public Component {
@@ -28,7 +28,7 @@ class Collider : public Component {
   Vec3 center;             // metres, in the object's local space
   bool is_trigger = false;
 
-  virtual ShapeSpec shape() const = 0;
+  virtual ShapeDesc shape() const = 0;
 
   bool compare_tag(std::string_view tag) const;
   // The live rigid body this collider belongs to (on its object or above), or nullptr.
@@ -46,13 +46,13 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   Vec3 size = Vec3::one();  // metres, full extents
-  ShapeSpec shape() const override { return {ShapeSpec::Kind::Box, center, size}; }
+  ShapeDesc shape() const override { return {ShapeDesc::Kind::Box, center, size}; }
 };
 
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;  // metres
-  ShapeSpec shape() const override { return {ShapeSpec::Kind::Sphere, center, {radius, radius, radius}}; }
+  ShapeDesc shape() const override { return {ShapeDesc::Kind::Sphere, center, {radius, radius, radius}}; }
 };
 
 // A ramp inside the box `size` around `center`: flat bottom, rising from the -z edge at
@@ -60,7 +60,7 @@ class SphereCollider : public Collider {
 class WedgeCollider : public Collider {
  public:
   Vec3 size = Vec3::one();  // metres: width (x), height (y), length (z)
-  ShapeSpec shape() const override { return {ShapeSpec::Kind::Wedge, center, size}; }
+  ShapeDesc shape() const override { return {ShapeDesc::Kind::Wedge, center, size}; }
 };
 
 // What on_collision_enter / on_collision_exit receive: the other side of the contact.

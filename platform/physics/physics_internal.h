@@ -47,7 +47,7 @@ struct ColliderEntry {
   bool assigned = false;     // owner and shape are up to date
   bool built = false;
   bool trigger = false;
-  ShapeSpec spec;
+  ShapeDesc desc;
   Vec3 scale = Vec3::one();
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // for a static solid or a trigger

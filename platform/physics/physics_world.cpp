@@ -34,16 +34,16 @@ class Filter final : public btOverlapFilterCallback {
 
 Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-std::unique_ptr<btCollisionShape> make_shape(const ShapeSpec& spec, Vec3 object_scale) {
+std::unique_ptr<btCollisionShape> make_shape(const ShapeDesc& desc, Vec3 object_scale) {
   const Vec3 s = abs3(object_scale);
   constexpr float kMin = 1e-3f;
-  switch (spec.kind) {
-    case ShapeSpec::Kind::Sphere: {
-      const float r = std::max(kMin, std::fabs(spec.size.x) * std::max({s.x, s.y, s.z}));
+  switch (desc.kind) {
+    case ShapeDesc::Kind::Sphere: {
+      const float r = std::max(kMin, std::fabs(desc.size.x) * std::max({s.x, s.y, s.z}));
       return std::make_unique<btSphereShape>(r);
     }
-    case ShapeSpec::Kind::Wedge: {
-      const Vec3 h = abs3(scale(spec.size, s)) * 0.5f;
+    case ShapeDesc::Kind::Wedge: {
+      const Vec3 h = abs3(scale(desc.size, s)) * 0.5f;
       auto hull = std::make_unique<btConvexHullShape>();
       const float xs[2] = {-h.x, h.x};
       for (float x : xs) {
@@ -56,9 +56,9 @@ std::unique_ptr<btCollisionShape> make_shape(const ShapeSpec& spec, Vec3 object_
       hull->initializePolyhedralFeatures();
       return hull;
     }
-    case ShapeSpec::Kind::Box:
+    case ShapeDesc::Kind::Box:
     default: {
-      Vec3 h = abs3(scale(spec.size, s)) * 0.5f;
+      Vec3 h = abs3(scale(desc.size, s)) * 0.5f;
       h = {std::max(h.x, kMin), std::max(h.y, kMin), std::max(h.z, kMin)};
       auto box = std::make_unique<btBoxShape>(bt(h));
       // Bullet keeps the margin inside a box; a thin pad needs a thinner one.
@@ -70,9 +70,9 @@ std::unique_ptr<btCollisionShape> make_shape(const ShapeSpec& spec, Vec3 object_
 
 btTransform pose_of(const Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
 
-btTransform collider_pose(const Collider& c, const ShapeSpec& spec) {
+btTransform collider_pose(const Collider& c, const ShapeDesc& desc) {
   const Transform& t = c.transform();
-  return btTransform(bt(t.rotation()), bt(t.transform_point(spec.center)));
+  return btTransform(bt(t.rotation()), bt(t.transform_point(desc.center)));
 }
 
 bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
@@ -159,14 +159,14 @@ void PhysicsWorld::Impl::detach(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::attach(ColliderEntry& e) {
-  e.shape = make_shape(e.spec, e.scale);
+  e.shape = make_shape(e.desc, e.scale);
   e.tag = ObjTag{e.owner, &e};
   const Transform& t = e.collider->transform();
   if (e.trigger) {
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(e.shape.get());
     obj->setUserPointer(&e.tag);
-    obj->setWorldTransform(collider_pose(*e.collider, e.spec));
+    obj->setWorldTransform(collider_pose(*e.collider, e.desc));
     const bool moving = e.owner != nullptr;
     obj->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                            (moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
@@ -189,7 +189,7 @@ void PhysicsWorld::Impl::attach(ColliderEntry& e) {
     e.owner->shape_dirty = true;
   } else {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.shape.get());
-    info.m_startWorldTransform = collider_pose(*e.collider, e.spec);
+    info.m_startWorldTransform = collider_pose(*e.collider, e.desc);
     info.m_friction = 0.6f;
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&e.tag);
@@ -203,16 +203,16 @@ void PhysicsWorld::Impl::attach(ColliderEntry& e) {
 void PhysicsWorld::Impl::assign(ColliderEntry& e) {
   BodyRec* owner = find_owner(*e.collider);
   const bool trig = e.collider->is_trigger;
-  const ShapeSpec spec = e.collider->shape();
+  const ShapeDesc desc = e.collider->shape();
   const Vec3 scale = e.collider->transform().lossy_scale();
-  if (e.built && owner == e.owner && trig == e.trigger && spec == e.spec && scale == e.scale) {
+  if (e.built && owner == e.owner && trig == e.trigger && desc == e.desc && scale == e.scale) {
     e.assigned = true;
     return;
   }
   detach(e);
   e.owner = owner;
   e.trigger = trig;
-  e.spec = spec;
+  e.desc = desc;
   e.scale = scale;
   attach(e);
   e.assigned = true;
@@ -237,13 +237,13 @@ void PhysicsWorld::Impl::rebuild_body(BodyRec& b) {
     shape = b.placeholder.get();
     collides = false;
   } else if (b.solids.size() == 1 && &b.solids[0]->collider->game_object() == &rb.game_object() &&
-             b.solids[0]->spec.center == Vec3::zero()) {
+             b.solids[0]->desc.center == Vec3::zero()) {
     shape = b.solids[0]->shape.get();
   } else {
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
     for (ColliderEntry* s : b.solids) {
       const Transform& ct = s->collider->transform();
-      const Vec3 p = inv * (ct.transform_point(s->spec.center) - origin);
+      const Vec3 p = inv * (ct.transform_point(s->desc.center) - origin);
       const Quat q = inv * ct.rotation();
       b.compound->addChildShape(btTransform(bt(q), bt(p)), s->shape.get());
     }
@@ -334,11 +334,11 @@ bool PhysicsWorld::Impl::reshaped(const Watch& w) const {
     case Watch::Dims::Other: break;
   }
   const ColliderEntry* e = colliders.find(c.physics_id);
-  return !e || !(c.shape() == e->spec);
+  return !e || !(c.shape() == e->desc);
 }
 
 void PhysicsWorld::Impl::pose_collider_object(ColliderEntry& e) {
-  e.object->setWorldTransform(collider_pose(*e.collider, e.spec));
+  e.object->setWorldTransform(collider_pose(*e.collider, e.desc));
   if (!e.owner) dynamics->updateSingleAabb(e.object.get());
 }
 
