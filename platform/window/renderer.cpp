@@ -53,7 +53,10 @@ struct DrawItem {
 }  // namespace
 
 struct Renderer::Impl {
-  GlProgram lit, sky, flat;
+  // Two builds of the lit shader: a software rasteriser pays for the light loop even when it
+  // runs no turns, so frames without point lights use the build without it.
+  GlProgram lit_plain, lit_points, sky, flat;
+  GlProgram* lit = &lit_plain;
   std::array<GpuMesh, std::size(kPrimitiveNames)> meshes{};
   GLuint sky_vao = 0, flat_vao = 0, flat_vbo = 0;
   TextureCache textures;
@@ -126,9 +129,12 @@ struct Renderer::Impl {
     return {proj * glm::inverse(pose), gv(t.position())};
   }
 
+  // After the solids, with the depth test on: a software rasteriser shades only the open sky.
   void draw_sky(const View& v, const SkyLook& s) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     sky.use();
     glUniformMatrix4fv(sky.uniform("u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.view_proj)));
     glUniform3fv(sky.uniform("u_top"), 1, glm::value_ptr(gc(s.top)));
@@ -139,7 +145,6 @@ struct Renderer::Impl {
   }
 
   void set_lights(World& world, const View& v, const SkyLook& s) {
-    lit.use();
     glm::vec3 sun_dir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
     glm::vec3 sun = glm::vec3(0.85f);
     bool have_sun = false;
@@ -164,38 +169,40 @@ struct Renderer::Impl {
     }
     std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.d2 < b.d2; });
     if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
+    lit = points.empty() ? &lit_plain : &lit_points;
+    lit->use();
     std::vector<glm::vec4> pos;
     std::vector<glm::vec3> col;
     for (const auto& p : points) {
       pos.push_back(p.pos);
       col.push_back(p.color);
     }
-    glUniform1i(lit.uniform("u_point_count"), static_cast<GLint>(points.size()));
+    glUniform1i(lit->uniform("u_point_count"), static_cast<GLint>(points.size()));
     if (!points.empty()) {
-      glUniform4fv(lit.uniform("u_point_pos"), static_cast<GLsizei>(pos.size()), glm::value_ptr(pos[0]));
-      glUniform3fv(lit.uniform("u_point_color"), static_cast<GLsizei>(col.size()), glm::value_ptr(col[0]));
+      glUniform4fv(lit->uniform("u_point_pos"), static_cast<GLsizei>(pos.size()), glm::value_ptr(pos[0]));
+      glUniform3fv(lit->uniform("u_point_color"), static_cast<GLsizei>(col.size()), glm::value_ptr(col[0]));
     }
-    glUniform3fv(lit.uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir));
-    glUniform3fv(lit.uniform("u_sun_color"), 1, glm::value_ptr(sun));
-    glUniform3fv(lit.uniform("u_ambient_top"), 1, glm::value_ptr(glm::mix(gc(s.top), glm::vec3(1), 0.4f) * 0.5f));
-    glUniform3fv(lit.uniform("u_ambient_bottom"), 1, glm::value_ptr(gc(s.bottom) * 0.35f));
-    glUniform3fv(lit.uniform("u_eye"), 1, glm::value_ptr(v.eye));
-    glUniform3fv(lit.uniform("u_fog_color"), 1, glm::value_ptr(gc(s.horizon)));
-    glUniform1f(lit.uniform("u_fog_density"), std::max(0.0f, s.fog));
-    glUniformMatrix4fv(lit.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
-    glUniform1i(lit.uniform("u_texture"), 0);
+    glUniform3fv(lit->uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir));
+    glUniform3fv(lit->uniform("u_sun_color"), 1, glm::value_ptr(sun));
+    glUniform3fv(lit->uniform("u_ambient_top"), 1, glm::value_ptr(glm::mix(gc(s.top), glm::vec3(1), 0.4f) * 0.5f));
+    glUniform3fv(lit->uniform("u_ambient_bottom"), 1, glm::value_ptr(gc(s.bottom) * 0.35f));
+    glUniform3fv(lit->uniform("u_eye"), 1, glm::value_ptr(v.eye));
+    glUniform3fv(lit->uniform("u_fog_color"), 1, glm::value_ptr(gc(s.horizon)));
+    glUniform1f(lit->uniform("u_fog_density"), std::max(0.0f, s.fog));
+    glUniformMatrix4fv(lit->uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
+    glUniform1i(lit->uniform("u_texture"), 0);
   }
 
   void draw_item(World& world, const DrawItem& d) {
-    glUniformMatrix4fv(lit.uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.model));
+    glUniformMatrix4fv(lit->uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.model));
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix3fv(lit.uniform("u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(nm));
+    glUniformMatrix3fv(lit->uniform("u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(nm));
     const Color c = d.look.color;
-    glUniform4f(lit.uniform("u_color"), c.r, c.g, c.b, c.a);
-    glUniform2f(lit.uniform("u_tiling"), d.look.tiling_u, d.look.tiling_v);
-    glUniform1i(lit.uniform("u_unlit"), d.look.unlit ? 1 : 0);
+    glUniform4f(lit->uniform("u_color"), c.r, c.g, c.b, c.a);
+    glUniform2f(lit->uniform("u_tiling"), d.look.tiling_u, d.look.tiling_v);
+    glUniform1i(lit->uniform("u_unlit"), d.look.unlit ? 1 : 0);
     const GlTexture* tex = d.look.texture.empty() ? nullptr : textures.find(world, d.look.texture);
-    glUniform1i(lit.uniform("u_textured"), tex ? 1 : 0);
+    glUniform1i(lit->uniform("u_textured"), tex ? 1 : 0);
     if (tex) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex->id);
@@ -284,7 +291,6 @@ struct Renderer::Impl {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) return;
     const View v = view_of(*cam, static_cast<float>(width) / static_cast<float>(std::max(1, height)));
-    draw_sky(v, s);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -309,6 +315,7 @@ struct Renderer::Impl {
     // Near to far, so that the depth test spares a software rasteriser most of the hidden pixels.
     std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     for (const DrawItem& d : solid) draw_item(world, d);
+    draw_sky(v, s);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -317,7 +324,7 @@ struct Renderer::Impl {
     glDepthMask(GL_FALSE);
     std::sort(see_through.begin(), see_through.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     if (!see_through.empty()) {
-      lit.use();
+      lit->use();
       for (const DrawItem& d : see_through) draw_item(world, d);
     }
     draw_texts(world, v);
@@ -332,7 +339,9 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 bool Renderer::init(std::string& error) {
-  if (!impl_->lit.build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+  if (!impl_->lit_plain.build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+  const std::string with_points = shaders::with_define(shaders::kLitFragment, "POINT_LIGHTS");
+  if (!impl_->lit_points.build(shaders::kLitVertex, with_points.c_str(), error)) return false;
   if (!impl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
   if (!impl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error)) return false;
   impl_->upload_meshes();

@@ -1,7 +1,16 @@
 #pragma once
 // GLSL 330 core sources of the renderer.
 
+#include <string>
+
 namespace sd::window::shaders {
+
+// The source with `#define NAME` after its first line (the #version line).
+inline std::string with_define(const char* source, const char* name) {
+  std::string s(source);
+  const auto eol = s.find('\n');
+  return s.insert(eol == std::string::npos ? s.size() : eol + 1, std::string("#define ") + name + "\n");
+}
 
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
@@ -50,12 +59,14 @@ void main() {
     vec3 n = normalize(v_normal);
     vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
     light += u_sun_color * max(dot(n, -u_sun_dir), 0.0);
+#ifdef POINT_LIGHTS
     for (int i = 0; i < u_point_count; ++i) {
       vec3 d = u_point_pos[i].xyz - v_world;
       float dist = length(d);
       float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
       light += u_point_color[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.2);
     }
+#endif
     c *= light;
   }
   float f = 1.0 - exp(-u_fog_density * length(v_world - u_eye));
@@ -68,7 +79,7 @@ out vec2 v_ndc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   v_ndc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
