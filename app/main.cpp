@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   cli.add_option("--fps-cap", win.fps_cap, "at most this many frames a second; 0 for no cap")
       ->check(CLI::Range(0, 1000))
       ->capture_default_str();
+  cli.add_flag("--verbose", win.verbose, "in the window, write the game's debug console lines to standard error too");
   opt.assets_dir = SD_DEFAULT_ASSETS;
   try {
     cli.parse(argc, argv);

@@ -16,6 +16,7 @@ constexpr int kMinSide = 64, kMaxSide = 16384;
 std::string window_failure(sd::GameWindow::Failure why, const std::string& detail) {
   const std::string hint = "; run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without a display";
   if (why == sd::GameWindow::Failure::NoDisplay) return "no display to open a window on (" + detail + ")" + hint;
+  if (why == sd::GameWindow::Failure::Other) return "cannot start SDL (" + detail + ")";
   return "cannot open an OpenGL 3.3 window (" + detail + ")" + hint;
 }
 
@@ -69,6 +70,8 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
   auto world_ptr = make_world(opt);
   if (!world_ptr) return 2;
   sd::World& world = *world_ptr;
+  // A player's terminal gets the problems; the game's own chatter is for those who ask.
+  world.console().set_echo_debug(flags.verbose);
   window->attach(world);
 
   auto fault = [&]() -> std::string {

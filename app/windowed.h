@@ -10,6 +10,7 @@ struct WindowFlags {
   bool fullscreen = false;
   int width = 1280, height = 720;
   int fps_cap = 60;  // 0: none
+  bool verbose = false;  // the game's debug console lines on standard error too
 };
 
 // Reads "WIDTHxHEIGHT"; empty on success, else what is wrong with it.

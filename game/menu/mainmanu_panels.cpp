@@ -73,7 +73,7 @@ void mainmanu::open_link(const char* key, const char* env) {
   std::string error;
   const std::string address = links.text(key, env, error);
   if (address.empty()) {
-    world().console().log("cannot open the link: " + error);
+    world().console().warn("cannot open the link: " + error);
     return;
   }
   if (auto* app = world().system<sd::AppServices>()) app->open_web_address(address);

@@ -22,10 +22,10 @@ void read_settings(World& world, AdsSettings& s) {
   const ConfigFile config(world.assets_dir(), "ads");
   std::string error;
   if (auto v = config.number("load_seconds", "STUNTDRIVE_ADS_LOAD_SECONDS", 0, error)) s.load_seconds = *v;
-  if (!error.empty()) world.console().log(error);
+  if (!error.empty()) world.console().warn(error);
   error.clear();
   if (auto v = config.number("rewarded_seconds", nullptr, 0, error)) s.rewarded_seconds = *v;
-  if (!error.empty() && error != config.error()) world.console().log(error);
+  if (!error.empty() && error != config.error()) world.console().warn(error);
 }
 
 }  // namespace

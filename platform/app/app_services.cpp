@@ -31,12 +31,12 @@ AppServices::~AppServices() {
 
 void AppServices::open_web_address(const std::string& address) {
   if (!is_web_address(address)) {
-    world_.console().log("cannot open \"" + printable(address) + "\": not a web address (http:// or https://)");
+    world_.console().warn("cannot open \"" + printable(address) + "\": not a web address (http:// or https://)");
     return;
   }
   const LaunchResult r = launcher_({kOpener, address});
   if (!r.started) {
-    world_.console().log("cannot open " + address + ": " + printable(r.error));
+    world_.console().warn("cannot open " + address + ": " + printable(r.error));
     return;
   }
   if (r.pid > 0) children_.push_back({r.pid, address});
@@ -50,7 +50,7 @@ void AppServices::end_of_frame() {
       continue;
     }
     if (status != 0)
-      world_.console().log("cannot open " + it->address + ": " + kOpener + " ended with status " + std::to_string(status));
+      world_.console().warn("cannot open " + it->address + ": " + kOpener + " ended with status " + std::to_string(status));
     it = children_.erase(it);
   }
 }

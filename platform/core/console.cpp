@@ -4,9 +4,13 @@
 
 namespace sd {
 
-void Console::log(std::string_view line) {
+void Console::log(std::string_view line) { add(line, echo_debug_); }
+
+void Console::warn(std::string_view line) { add(line, true); }
+
+void Console::add(std::string_view line, bool echo) {
   lines_.emplace_back(line);
-  if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  if (echo_ && echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 std::vector<std::string> Console::take_new() {

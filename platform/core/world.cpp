@@ -29,7 +29,7 @@ World::World(WorldOptions options)
     std::vector<std::string> errors;
     const auto library = std::filesystem::path(assets_dir_) / "library";
     if (std::filesystem::is_directory(library)) assets_.load_dir(library.string(), errors);
-    for (const auto& e : errors) console_.log(e);
+    for (const auto& e : errors) console_.warn(e);
     scene_list_ = read_scene_list(assets_dir_, errors);
   }
   scene_source_ = [](World& w, const std::string& name) { return load_scene_file(w, name); };
@@ -47,7 +47,7 @@ World::~World() {
 
 void World::load_scene(std::string_view name) {
   if (std::find(scene_list_.begin(), scene_list_.end(), name) == scene_list_.end()) {
-    console_.log("scene \"" + std::string(name) + "\" is not in the scene list");
+    console_.warn("scene \"" + std::string(name) + "\" is not in the scene list");
     return;
   }
   pending_scene_ = name;
@@ -55,7 +55,7 @@ void World::load_scene(std::string_view name) {
 
 void World::load_scene(int index) {
   if (index < 0 || index >= static_cast<int>(scene_list_.size())) {
-    console_.log("no scene at index " + std::to_string(index));
+    console_.warn("no scene at index " + std::to_string(index));
     return;
   }
   pending_scene_ = scene_list_[static_cast<std::size_t>(index)];
@@ -69,7 +69,7 @@ int World::active_scene_index() const {
 bool World::load_scene_now(const std::string& name, std::vector<std::string>* errors) {
   SceneBuild build = scene_source_(*this, name);
   if (!build.errors.empty()) {
-    for (const auto& e : build.errors) console_.log(e);
+    for (const auto& e : build.errors) console_.warn(e);
     if (errors) *errors = build.errors;
     failed_scene_ = name;
     return false;

@@ -10,13 +10,13 @@ void Button::click() {
   const std::string where = "button " + game_object().path() + ": ";
   const auto dot = handler.find('.');
   if (!target || dot == std::string::npos) {
-    world().console().log(where + "no target or handler \"Type.handler\" set");
+    world().console().warn(where + "no target or handler \"Type.handler\" set");
     return;
   }
   const TypeInfo* type = Registry::instance().find(handler.substr(0, dot));
   const HandlerInfo* h = type ? type->handler(handler.substr(dot + 1)) : nullptr;
   if (!h) {
-    world().console().log(where + "unknown handler " + handler);
+    world().console().warn(where + "unknown handler " + handler);
     return;
   }
   for (const auto& c : target->components())
@@ -24,7 +24,7 @@ void Button::click() {
       h->call(*c, arg);
       return;
     }
-  world().console().log(where + target->path() + " has no " + type->name);
+  world().console().warn(where + target->path() + " has no " + type->name);
 }
 
 SD_COMPONENT(UiRect) {

@@ -1,12 +1,38 @@
 #include "platform/window/audio_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "platform/window/audio_mixer.h"
 
 namespace sd::window {
 
 namespace {
+
+// While a device opens, ALSA (linked into SDL) writes its own lines for every card it
+// cannot find; the one line that matters comes back in SDL_GetError. The library is only
+// looked up, never loaded here, so nothing is added where SDL uses another driver.
+class QuietAlsa {
+ public:
+  QuietAlsa() : lib_(dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD)) {
+    if (lib_) set_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+    if (set_) set_(&discard);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // ALSA's own handler again
+    if (lib_) dlclose(lib_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char* file, int line, const char* function, int err, const char* format, ...);
+  using SetHandler = int (*)(Handler);
+  static void discard(const char*, int, const char*, int, const char*, ...) {}
+
+  void* lib_;
+  SetHandler set_ = nullptr;
+};
 
 SDL_AudioDeviceID open_device(int rate) {
   SDL_AudioSpec want{};
@@ -27,7 +53,10 @@ AudioDevice::~AudioDevice() {
 std::string AudioDevice::open(int rate) {
   rate_ = rate;
   std::string note;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device_ = open_device(rate);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    const QuietAlsa quiet;
+    device_ = open_device(rate);
+  }
   if (!device_) {
     note = std::string("no sound device (") + SDL_GetError() + "); playing silent";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

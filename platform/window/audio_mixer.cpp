@@ -13,7 +13,7 @@ const SoundClip& AudioMixer::clip_for(World& world, const Asset& asset) {
   if (it == clips_.end()) {
     it = clips_.emplace(&asset, synthesize(asset, rate_)).first;
     if (!it->second.error.empty() && reported_.insert(&asset).second)
-      world.console().log("sound \"" + asset.name + "\": " + it->second.error);
+      world.console().warn("sound \"" + asset.name + "\": " + it->second.error);
   }
   return it->second;
 }

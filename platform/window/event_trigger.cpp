@@ -16,7 +16,7 @@ void call_handler(Component& self, GameObject* target, const std::string& handle
   const TypeInfo* type = dot == std::string::npos ? nullptr : Registry::instance().find(handler.substr(0, dot));
   const HandlerInfo* h = type ? type->handler(handler.substr(dot + 1)) : nullptr;
   if (!target || !h) {
-    self.world().console().log(where + "no target or unknown handler \"" + handler + "\"");
+    self.world().console().warn(where + "no target or unknown handler \"" + handler + "\"");
     return;
   }
   for (const auto& c : target->components())
@@ -24,7 +24,7 @@ void call_handler(Component& self, GameObject* target, const std::string& handle
       h->call(*c, 0);
       return;
     }
-  self.world().console().log(where + target->path() + " has no " + type->name);
+  self.world().console().warn(where + target->path() + " has no " + type->name);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,42 @@ struct WindowAndContext {
     if (window) SDL_DestroyWindow(window);
   }
 };
+
+// A video driver for a display the environment names. SDL on its own would go on to drivers
+// that need no display, and the game would play on where nobody can see it: those are for a
+// user who names one in SDL_VIDEODRIVER.
+struct DisplayDriver {
+  const char* driver;
+  const char* variable;
+  const char* server;
+};
+constexpr DisplayDriver kDisplayDrivers[] = {{"x11", "DISPLAY", "X server"}, {"wayland", "WAYLAND_DISPLAY", "Wayland compositor"}};
+
+const char* set_variable(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+// Starts SDL's video on the user's driver, else on the first display that answers; false
+// with the reasons otherwise.
+bool start_video(std::string& detail) {
+  if (set_variable("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    detail = SDL_GetError();
+    return false;
+  }
+  detail.clear();
+  for (const DisplayDriver& d : kDisplayDrivers) {
+    const char* display = set_variable(d.variable);
+    if (!display) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, d.driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (!detail.empty()) detail += "; ";
+    detail += std::string("no ") + d.server + " answers at " + d.variable + "=" + display;
+  }
+  if (detail.empty()) detail = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return false;
+}
 
 }  // namespace
 
@@ -144,12 +181,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, Failure& wh
   s.options = o;
   why = Failure::None;
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    why = Failure::NoDisplay;
+  if (SDL_Init(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    why = Failure::Other;
     detail = SDL_GetError();
     return nullptr;
   }
   s.sdl.up = true;
+  if (!start_video(detail)) {
+    why = Failure::NoDisplay;
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -187,12 +228,12 @@ void GameWindow::attach(World& world) {
   if (const Asset* a = world.assets().find("input", "bindings")) {
     std::vector<std::string> errors;
     auto b = window::read_bindings(*a, errors);
-    for (const auto& e : errors) world.console().log(e);
+    for (const auto& e : errors) world.console().warn(e);
     s.router.set_bindings(std::move(b));
   }
   if (s.options.sound && !s.sound_started) {
     s.sound_started = true;
-    if (auto note = s.audio.open(s.mixer.rate()); !note.empty()) world.console().log(note);
+    if (auto note = s.audio.open(s.mixer.rate()); !note.empty()) world.console().warn(note);
   }
   s.last = Clock::now();
 }

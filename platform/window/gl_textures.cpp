@@ -24,11 +24,11 @@ const GlTexture* TextureCache::find(World& world, const std::string& name) {
   GlTexture& t = assets_[name];
   const Asset* a = world.assets().find("texture", name);
   if (!a) {
-    world.console().log("texture \"" + name + "\" is not in the asset library");
+    world.console().warn("texture \"" + name + "\" is not in the asset library");
     return nullptr;
   }
   const TexturePixels px = generate_texture(*a);
-  if (!px.error.empty()) world.console().log("texture \"" + name + "\": " + px.error);
+  if (!px.error.empty()) world.console().warn("texture \"" + name + "\": " + px.error);
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -75,7 +75,7 @@ const GlTexture& TextureCache::render_target(World& world, const std::string& na
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    world.console().log("camera target \"" + name + "\" could not be made");
+    world.console().warn("camera target \"" + name + "\" could not be made");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return t;
 }

@@ -188,7 +188,7 @@ void InputRouter::control(World& world, const std::string& name, bool down, bool
         const TypeInfo* type = dot == std::string::npos ? nullptr : Registry::instance().find(full.substr(0, dot));
         const HandlerInfo* h = type ? type->handler(full.substr(dot + 1)) : nullptr;
         if (!h) {
-          world.console().log("input: unknown handler \"" + full + "\"");
+          world.console().warn("input: unknown handler \"" + full + "\"");
           break;
         }
         Component* chosen = nullptr;
