@@ -154,6 +154,11 @@ class gameplay : public sd::Component {
   sd::Sequence loadcar(int n);
   bool knock_out(sd::Collision& collision, float speed);
   void show_interstitial();
+  // The run has failed or crossed its finish: nothing on the track may end it again.
+  void end_run();
+  bool end_panel_shown() const;
+
+  bool run_over_ = false;
 };
 
 }  // namespace game

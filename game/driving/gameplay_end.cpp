@@ -55,7 +55,15 @@ sd::Sequence gameplay::loadracelast() {
   show_interstitial();
 }
 
+// An end panel waits for its own buttons; pause and resume would let the run go on behind it.
+bool gameplay::end_panel_shown() const {
+  for (const sd::GameObject* panel : {fail_panel, cmplt_panel, race_cmplt})
+    if (panel && panel->active_in_hierarchy()) return true;
+  return false;
+}
+
 void gameplay::pause() {
+  if (end_panel_shown()) return;
   world().set_listener_volume(0);
   world().set_time_scale(0);
   show(pause_panel);
@@ -63,6 +71,7 @@ void gameplay::pause() {
 }
 
 void gameplay::resume() {
+  if (end_panel_shown()) return;
   hide(pause_panel);
   world().set_time_scale(1);
   if (mainmanu::forsound == 0)
@@ -93,6 +102,7 @@ void gameplay::home() {
 }
 
 void gameplay::reborn() {
+  if (run_over_) return;  // the finish holds the car where it crossed
   const int n = mainmanu::forcar;
   sd::GameObject* car = player_car(n);
   sd::GameObject* spawn = spawn_point(n);

@@ -35,12 +35,17 @@ void stop(sd::AudioSource* s) {
 
 void gameplay::on_trigger_enter(sd::Collider& other) {
   sd::GameObject& zone = other.game_object();
+  const bool run_ending = other.compare_tag("fail") || other.compare_tag("Finish") ||
+                          other.compare_tag("finishline") || other.compare_tag("policecube");
+  if (run_over_ && run_ending) return;
   if (other.compare_tag("fail")) {
+    end_run();
     world().set_time_scale(0);
     world().set_listener_volume(0);
     show(fail_panel);
     show_interstitial();
   } else if (other.compare_tag("Finish")) {
+    end_run();
     var = transform().position();
     qar = transform().rotation();
     zone.set_active(false);
@@ -52,6 +57,7 @@ void gameplay::on_trigger_enter(sd::Collider& other) {
     hide(w1);
     hide(w2);
   } else if (other.compare_tag("finishline")) {
+    end_run();
     car_P = carplayer::carposition;
     zone.set_active(false);
     hide(start_img);
@@ -83,10 +89,12 @@ void gameplay::on_trigger_exit(sd::Collider& other) {
 }
 
 void gameplay::on_collision_enter(sd::Collision& collision) {
-  const float speed = spd ? spd->speed() : 0.0f;
-  if (knock_out(collision, speed)) return;
+  // The contact is solved within the step that found it: the speed before that step is the
+  // speed of the impact.
+  const float speed = spd ? spd->speed_at_contact() : 0.0f;
+  if (!run_over_ && knock_out(collision, speed)) return;
   if (collision.compare_tag("policecar")) {
-    if (speed > kPoliceRamSpeed) {
+    if (!run_over_ && speed > kPoliceRamSpeed) {
       show(brk_img);
       world().set_time_scale(0.5f);
     }
@@ -115,6 +123,12 @@ bool gameplay::knock_out(sd::Collision& collision, float speed) {
     return true;
   }
   return false;
+}
+
+void gameplay::end_run() {
+  run_over_ = true;
+  // The finish brakes the car; held at rest it must not back away from the line.
+  if (auto* car = get_component<sd::CarController>()) car->hold_still = true;
 }
 
 void gameplay::on_collision_exit(sd::Collision& collision) {

@@ -31,6 +31,7 @@ SD_COMPONENT(UiRect) {
   f.field("anchor", &UiRect::anchor);
   f.field("offset", &UiRect::offset);
   f.field("size", &UiRect::size);
+  f.field("modal", &UiRect::modal);
 }
 
 SD_COMPONENT(Text) {

@@ -16,11 +16,14 @@ struct Asset;
 // "center", "top_left", "top", "top_right", "left", "right", "bottom_left", "bottom",
 // "bottom_right", "stretch"; `offset` moves it in reference pixels (x right, y down) from the
 // anchor point; `size` is its width and height (ignored by "stretch", which fills the parent).
+// A `modal` element (a panel that waits for one of its buttons) takes every touch, click and
+// key while it is shown: only the controls inside it act.
 class UiRect : public Component {
  public:
   std::string anchor = "center";
   Vec3 offset;
   Vec3 size{100, 40, 0};
+  bool modal = false;
 };
 
 class Text : public Component {

@@ -139,10 +139,13 @@ struct CarController::Impl final : StepHook {
     const btVector3 vel = chassis->getLinearVelocity();
     const float v_fwd = fwd.dot(vel);
     const float kmh = v_fwd * 3.6f;
+    car.contact_speed_kmh = kmh;
 
     const bool gas = held(car.gas), brake = held(car.brake), hand = held(car.handbrake);
     float engine = 0, braking = 0;
-    if (gas && !brake) {
+    if (car.hold_still) {
+      braking = car.brake_force;
+    } else if (gas && !brake) {
       if (kmh < -1)
         braking = car.brake_force;
       else
@@ -331,6 +334,8 @@ SD_COMPONENT(CarController) {
   f.field("roll_influence", &CarController::roll_influence);
   f.field("handbrake_grip", &CarController::handbrake_grip);
   f.field("speed_kmh", &CarController::speed_kmh);
+  f.field("contact_speed_kmh", &CarController::contact_speed_kmh);
+  f.field("hold_still", &CarController::hold_still);
   f.computed("grounded_wheels", [](const CarController& c) { return sd::Value(c.grounded_wheels()); });
 }
 

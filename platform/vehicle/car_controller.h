@@ -2,6 +2,7 @@
 // An arcade car on a raycast vehicle: a Rigidbody with colliders for the chassis, four
 // WheelCollider children, and five PedalButtons that drive it. Gas pulls forward; brake slows
 // and, once stopped, reverses; left/right steer; handbrake locks and loosens the rear wheels.
+// A car told to hold still brakes to rest and stays there, whatever the pedals say.
 
 #include <memory>
 
@@ -43,12 +44,17 @@ class CarController : public Component {
   float roll_influence = 0.1f;        // 0..1: how far side grip tips the car over
   float handbrake_grip = 0.45f;       // rear grip factor while the handbrake is on
   float speed_kmh = 0;                // refreshed after every fixed step
+  // The speed as the latest fixed step began: a contact that step found is solved within it,
+  // so this is the speed at the moment of the contact, before the impact changed it.
+  float contact_speed_kmh = 0;
+  bool hold_still = false;            // full brakes, no engine, no reverse
 
   CarController();
   ~CarController() override;
 
   // km/h along the car's forward axis: negative when reversing, 0 when falling straight down.
   float speed() const { return speed_kmh; }
+  float speed_at_contact() const { return contact_speed_kmh; }
   float steer_angle() const;  // degrees, positive to the right
   int grounded_wheels() const;
   WheelCollider* wheel(int index) const;  // 0..3 in the order above

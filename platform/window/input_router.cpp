@@ -143,16 +143,29 @@ void InputRouter::pointer_up(World& world, const InputEvent& e, float width, flo
 
 void InputRouter::control(World& world, const std::string& name, bool down, bool pad) {
   const std::string holder = (pad ? "pad:" : "key:") + name;
+  // Behind a modal panel keys still let go of what they hold, but press nothing.
+  const GameObject* modal = down ? modal_root(world) : nullptr;
+  auto reachable = [modal](const Component* c) { return inside(c->game_object(), modal); };
   for (const Binding& b : bindings_) {
     const auto& names = pad ? b.pads : b.keys;
     if (std::find(names.begin(), names.end(), name) == names.end() || b.targets.empty()) continue;
     switch (b.action) {
-      case Binding::Action::Pedal: hold_role(world, b.targets.front(), holder, down); break;
+      case Binding::Action::Pedal: {
+        if (!modal || !down) {
+          hold_role(world, b.targets.front(), holder, down);
+          break;
+        }
+        const auto pedals = shown<Component>(world);
+        if (std::any_of(pedals.begin(), pedals.end(), [&](Component* c) { return reachable(c) && pedal_role(*c) == b.targets.front(); }))
+          hold_role(world, b.targets.front(), holder, down);
+        break;
+      }
       case Binding::Action::Click: {
         if (!down) break;
         const auto buttons = shown<Button>(world);
         for (const std::string& h : b.targets) {
-          auto hit = std::find_if(buttons.rbegin(), buttons.rend(), [&](Button* x) { return x->interactable && x->handler == h; });
+          auto hit = std::find_if(buttons.rbegin(), buttons.rend(),
+                                  [&](Button* x) { return x->interactable && x->handler == h && reachable(x); });
           if (hit != buttons.rend()) {
             (*hit)->click();
             return;
@@ -172,7 +185,8 @@ void InputRouter::control(World& world, const std::string& name, bool down, bool
         }
         const auto triggers = shown<EventTrigger>(world);
         for (const std::string& h : b.targets) {
-          auto hit = std::find_if(triggers.rbegin(), triggers.rend(), [&](EventTrigger* t) { return t->pointer_down == h; });
+          auto hit = std::find_if(triggers.rbegin(), triggers.rend(),
+                                  [&](EventTrigger* t) { return t->pointer_down == h && reachable(t); });
           if (hit != triggers.rend()) {
             held_triggers_[holder] = &(*hit)->game_object();
             (*hit)->press();
@@ -200,7 +214,7 @@ void InputRouter::control(World& world, const std::string& name, bool down, bool
           }
           if (!chosen) chosen = c;
         }
-        if (chosen) h->call(*chosen, 0);
+        if (chosen && reachable(chosen)) h->call(*chosen, 0);
         break;
       }
     }

@@ -57,6 +57,25 @@ bool has_control(const GameObject& o) {
   return false;
 }
 
+static bool is_modal(const GameObject& o) {
+  const UiRect* rect = o.get_component<UiRect>();
+  return rect && rect->enabled() && rect->modal && o.active_in_hierarchy();
+}
+
+GameObject* modal_root(World& world) {
+  GameObject* found = nullptr;
+  for (GameObject* o : world.objects_in_order())
+    if (is_modal(*o)) found = o;
+  return found;
+}
+
+bool inside(const GameObject& object, const GameObject* root) {
+  if (!root) return true;
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
 UiLayout layout_ui(World& world, float width, float height) {
   UiLayout out;
   out.width = width;
@@ -80,6 +99,7 @@ UiLayout layout_ui(World& world, float width, float height) {
     e.image = enabled_component<Image>(*o);
     e.button = enabled_component<Button>(*o);
     e.touch_target = e.image || has_control(*o);
+    if (rect->enabled() && rect->modal) out.modal = static_cast<int>(out.elements.size());
     index_of[o] = static_cast<int>(out.elements.size());
     out.elements.push_back(e);
   }
@@ -87,9 +107,10 @@ UiLayout layout_ui(World& world, float width, float height) {
 }
 
 int topmost_at(const UiLayout& layout, float x, float y) {
+  const GameObject* modal = layout.modal < 0 ? nullptr : layout.elements[static_cast<std::size_t>(layout.modal)].object;
   for (int i = static_cast<int>(layout.elements.size()) - 1; i >= 0; --i) {
     const UiElement& e = layout.elements[static_cast<std::size_t>(i)];
-    if (e.touch_target && e.box.contains(x, y)) return i;
+    if (e.touch_target && e.box.contains(x, y) && inside(*e.object, modal)) return i;
   }
   return -1;
 }

@@ -38,6 +38,7 @@ struct UiElement {
 struct UiLayout {
   float width = 0, height = 0, scale = 1;
   std::vector<UiElement> elements;
+  int modal = -1;  // the topmost shown modal element: touches reach only what lies inside it
 };
 
 float ui_scale(float width, float height);
@@ -51,6 +52,10 @@ int topmost_at(const UiLayout& layout, float x, float y);
 // over a lock image, even one that is a child of its button). Texts and bare rects take no
 // touches, so a button's label lets them through to the button.
 GameObject* touch_receiver(const UiLayout& layout, int index);
+// The topmost shown modal element's object (scene order: the last one), or nullptr.
+GameObject* modal_root(World& world);
+// Whether `object` is `root` or lies below it; true for any object when `root` is nullptr.
+bool inside(const GameObject& object, const GameObject* root);
 // Whether an object carries a control that touches reach.
 bool has_control(const GameObject& object);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "game/driving/gameplay.h"
@@ -86,6 +87,53 @@ TEST(LevelComplete, APauseInTheSixSecondWaitHoldsItsGameTime) {
   EXPECT_FALSE(w.shown(w.panel("cmplt_panel")));
   run_to(w, resumed, 4.0);
   EXPECT_TRUE(w.shown(w.panel("cmplt_panel")));
+}
+
+// Level 1's finish lies 35 m past the oil in the left lane: a car that backed away from the
+// line would fail there. Across the finish the car comes to rest and stays there until the panel,
+// whatever the player holds, and no failure zone can end the run any more.
+TEST(LevelComplete, TheCarStaysAtRestFromTheFinishToThePanel) {
+  struct Case {
+    const char* what;
+    bool gas, let_go_of_brake, into_the_oil;
+  };
+  const Case cases[] = {
+      {"brake held", false, false, false},
+      {"gas held", true, false, false},
+      {"brake let go, gas held", true, true, false},
+      {"pushed into the oil", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriveWorld w({.level = 1});
+    w.settle();
+    const sd::Vec3 oil = w.object("level1/oil").transform().position();
+    const sd::Vec3 finish = w.object("level1/finish").transform().position();
+    w.place({oil.x, 0.6f, finish.z - 20});
+    w.rb().set_velocity({0, 0, 25});
+    ASSERT_TRUE(w.run_until([&] { return w.play().brk->pressing; }, 3)) << "crossed the finish";
+    const double t0 = w->time().time;
+    w.pedal("gas").pressing = c.gas;
+    if (c.let_go_of_brake) w.pedal("brake").pressing = false;
+    if (c.into_the_oil) {
+      w.step();
+      w.place({oil.x, 0.6f, oil.z});
+      w.step(3);
+      EXPECT_FALSE(w.shown(w.panel("fail_panel")));
+      EXPECT_EQ(w->time_scale(), 1);
+    }
+    run_to(w, t0, 1.05);  // back at the finish pose
+    const sd::Vec3 at = w.pose().position();
+    float drift = 0;
+    while (!w.shown(w.panel("cmplt_panel")) && w->time().time < t0 + 8) {
+      w.step();
+      drift = std::max(drift, sd::math::distance(w.pose().position(), at));
+      ASSERT_FALSE(w.shown(w.panel("fail_panel"))) << "at " << w->time().time - t0 << " s";
+    }
+    EXPECT_TRUE(w.shown(w.panel("cmplt_panel")));
+    EXPECT_LT(drift, 0.3f) << "at rest";
+    EXPECT_EQ(w.prefs("levels"), 2);
+  }
 }
 
 struct BankCase {

@@ -136,12 +136,13 @@ TEST(Triggers, TheUnderpassPlaysItsTwoSoundsWhileInside) {
   EXPECT_FALSE(g.t2->is_playing());
 }
 
-// Collisions are handed to the controller directly, with the speed where the case puts it.
+// Collisions are handed to the controller directly, with the speed at the contact where the case
+// puts it.
 class Collisions : public ::testing::Test {
  protected:
   Collisions() : w({.car = 1, .level = 0, .mode = 2}) { w.settle(); }
   void hit(const std::string& other, float kmh) {
-    w.controller().speed_kmh = kmh;
+    w.controller().contact_speed_kmh = kmh;
     sd::Collision c(collider(other), nullptr, {}, {}, {}, true);
     w.play().on_collision_enter(c);
   }
@@ -229,6 +230,66 @@ TEST_F(Collisions, OtherTagsDoNothing) {
   hit("car1/car", 250);          // the player's own tag
   EXPECT_FLOAT_EQ(w->time_scale(), 0.7f);
   EXPECT_EQ(w.pose().rotation(), rot);
+}
+
+// Real rams in the physics world: the player's car, driven at a speed, runs into a car standing
+// in its lane. The rules read the speed the car had as the two met, not what the impact left.
+struct Ram {
+  Ram() : w({.car = 1, .level = 0, .mode = 2}) { w.settle(); }
+  // Puts the player `gap` metres behind `target`, both facing its way, and lets it go at `kmh`;
+  // true once the target has been pushed (the cars met), a few steps after.
+  bool drive_into(sd::GameObject& target, float kmh, float gap = 8) {
+    sd::Transform& t = target.transform();
+    sd::Vec3 ahead = t.forward();
+    ahead.y = 0;
+    ahead = ahead.normalized();
+    const sd::Vec3 at = t.position() - ahead * gap;
+    w.pose().set_position_and_rotation({at.x, w.pose().position().y, at.z}, t.rotation());
+    w.rb().set_velocity(ahead * (kmh / 3.6f));
+    w.rb().set_angular_velocity(sd::Vec3::zero());
+    const sd::Vec3 start = t.position();
+    const bool pushed = w.run_until([&] { return sd::math::distance(t.position(), start) > 0.05f; }, 2);
+    w.step(2);
+    return pushed;
+  }
+  DriveWorld w;
+};
+
+TEST(Rams, AStandingRacerIsKnockedOutByTheSpeedAtTheContact) {
+  struct Case {
+    float kmh;
+    bool knocked;
+  };
+  for (const Case c : {Case{110, true}, Case{80, true}, Case{60, false}}) {
+    SCOPED_TRACE(c.kmh);
+    Ram r;
+    sd::GameObject& racer = r.w.object("mode2/racer2");
+    ASSERT_FALSE(r.w.play().c2->enabled()) << "standing, as the countdown leaves it";
+    ASSERT_TRUE(r.drive_into(racer, c.kmh)) << "the cars met";
+    EXPECT_GT(r.w.controller().speed_at_contact(), r.w.controller().speed()) << "the impact slowed the car";
+    EXPECT_EQ(r.w.shown("mode2/racer2/blast"), c.knocked);
+    EXPECT_EQ(r.w.play().c2->enabled(), false);
+  }
+}
+
+TEST(Rams, APoliceCarRammedAbove210SlowsTimeUntilTheContactEnds) {
+  struct Case {
+    float kmh;
+    float scale;
+  };
+  for (const Case c : {Case{240, 0.5f}, Case{190, 1}}) {
+    SCOPED_TRACE(c.kmh);
+    Ram r;
+    sd::GameObject& police = r.w.object("police/policecar1");
+    police.set_active(true);
+    ASSERT_TRUE(r.drive_into(police, c.kmh)) << "the cars met";
+    EXPECT_FLOAT_EQ(r.w->time_scale(), c.scale);
+    EXPECT_EQ(r.w.shown("ui/brk_img"), c.scale < 1);
+    const sd::Vec3 away = police.transform().position() - police.transform().forward() * 40;
+    r.w.place({away.x, r.w.pose().position().y, away.z});
+    r.w.step(3);
+    EXPECT_FLOAT_EQ(r.w->time_scale(), 1);
+  }
 }
 
 TEST(SideBarrier, ResetsTheRotationAndLeavesPositionAndVelocityFinite) {
