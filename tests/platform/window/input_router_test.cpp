@@ -184,6 +184,46 @@ TEST_F(Input, BindingsClickHoldAndCall) {
   EXPECT_EQ(probe().calls, 1);
 }
 
+TEST_F(Input, AModalPanelTakesEveryClickAndKeyOutsideIt) {
+  router.set_bindings({
+      {{"escape"}, {"start"}, Binding::Action::Click, {"WinProbe.pause", "WinProbe.resume"}},
+      {{"up"}, {}, Binding::Action::Pedal, {"gas"}},
+      {{"left shift"}, {}, Binding::Action::Hold, {"WinProbe.down"}},
+      {{"f1"}, {}, Binding::Action::Call, {"WinProbe.called"}},
+  });
+  sd::GameObject& panel = w.object("Canvas/resume");
+  panel.get_component<sd::UiRect>()->modal = true;
+  panel.set_active(true);
+
+  tap(440, 360);   // a button beside the panel
+  tap(1230, 50);   // the pause button
+  tap(1210, 650);  // the boost trigger
+  send(K::PointerDown, 70, 650);  // the gas pedal
+  EXPECT_FALSE(pedal("Canvas/gas"));
+  send(K::PointerUp, 70, 650);
+  key("escape", true);  // pause is listed first, but only resume is inside the panel
+  key("escape", false);
+  key("up", true);
+  key("left shift", true);
+  key("f1", true);
+  EXPECT_EQ(probe().hits, 0);
+  EXPECT_EQ(probe().pauses, 0);
+  EXPECT_EQ(probe().downs, 0);
+  EXPECT_EQ(probe().calls, 0);
+  EXPECT_EQ(probe().resumes, 1);
+  EXPECT_FALSE(pedal("Canvas/gas"));
+  key("up", false);
+  key("left shift", false);
+  tap(640, 360);
+  EXPECT_EQ(probe().resumes, 2) << "the panel's own button";
+
+  panel.set_active(false);
+  tap(440, 360);
+  key("up", true);
+  EXPECT_EQ(probe().hits, 1);
+  EXPECT_TRUE(pedal("Canvas/gas")) << "gone, the panel lets everything through again";
+}
+
 class FakeAds final : public sd::AdDisplay {
  public:
   std::vector<sd::AdPlaceholder> shown_banners() const override { return {}; }
