@@ -92,11 +92,12 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
   }
 
   sd::ScriptHost host;
-  // A minimised window runs no frames; a script's frame waits for one.
+  // A minimised window runs no frames; a script's frame waits for one. Behind a full-screen ad
+  // the game stands still too, but the script's clock goes on, so a wait for the game ends.
   host.frame = [&] {
     while (!window->closed()) {
       const float real = window->frame(world);
-      if (window->ran_frame()) return real;
+      if (window->ran_frame() || window->covered_by_ad()) return real;
     }
     return 0.0f;
   };

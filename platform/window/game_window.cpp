@@ -101,6 +101,7 @@ struct GameWindow::Impl {
   Clock::time_point last{};
   bool closed = false;
   bool ran = false;
+  bool covered = false;
   bool sound_started = false;
 
   void drawable(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
@@ -136,6 +137,21 @@ struct GameWindow::Impl {
       for (const auto& ev : events) router.handle(world, ev, static_cast<float>(w), static_cast<float>(h), shown_ads);
     }
     router.refresh(world);
+  }
+
+  bool ad_covers(World& world) {
+    AdDisplay* ads = ad_display(world);
+    return ads && !ads->full_screen_ad().empty();
+  }
+
+  // A full-screen ad has the foreground: the game's frame stands still, as an app in the
+  // background does. Only the ad takes input, and the ads' own callbacks (its close) arrive.
+  void covered_frame(World& world) {
+    audio.pause(true);
+    input_phase(world);
+    for (const auto& sys : world.systems())
+      if (dynamic_cast<AdDisplay*>(sys.get()) || dynamic_cast<ads::AdsSdk*>(sys.get())) sys->end_of_frame();
+    draw(world);
   }
 
   void render(World& world) {
@@ -241,6 +257,7 @@ void GameWindow::attach(World& world) {
 float GameWindow::frame(World& world) {
   Impl& s = *impl_;
   s.ran = false;
+  s.covered = false;
   if (s.closed) return 0;
   if (s.minimised()) {
     s.audio.pause(true);
@@ -249,16 +266,21 @@ float GameWindow::frame(World& world) {
     s.last = Clock::now();
     return 0;
   }
-  s.audio.pause(false);
   const Clock::time_point start = Clock::now();
   const float real = std::chrono::duration<float>(start - s.last).count();
   s.last = start;
-  world.step(real, [&] { s.input_phase(world); });
-  s.animation.update(world);
-  s.mixer.sync(world);
-  s.audio.feed(s.mixer);
-  s.draw(world);
-  s.ran = true;
+  s.covered = s.ad_covers(world);
+  if (s.covered) {
+    s.covered_frame(world);
+  } else {
+    s.audio.pause(false);
+    world.step(real, [&] { s.input_phase(world); });
+    s.animation.update(world);
+    s.mixer.sync(world);
+    s.audio.feed(s.mixer);
+    s.draw(world);
+    s.ran = true;
+  }
   if (s.options.fps_cap > 0)
     std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / s.options.fps_cap)));
   return real;
@@ -266,6 +288,7 @@ float GameWindow::frame(World& world) {
 
 bool GameWindow::closed() const { return impl_->closed; }
 bool GameWindow::ran_frame() const { return impl_->ran; }
+bool GameWindow::covered_by_ad() const { return impl_->covered; }
 
 bool GameWindow::screenshot(World& world, const std::string& file, std::string& error) {
   Impl& s = *impl_;

@@ -2,7 +2,7 @@
 // The game's window: an SDL window with an OpenGL 3.3 core context, and each frame of the loop
 // in it: window events as the frame's input, the world's frame, animation, sound, drawing
 // (3D view, interface, ads placeholders), screenshots and the frame cap. The game stands
-// still while the window is minimised.
+// still while the window is minimised or a full-screen ad covers it.
 
 #include <memory>
 #include <string>
@@ -32,11 +32,14 @@ class GameWindow {
   // Reads the key bindings from the world's assets and starts the sound; before the first frame.
   void attach(World& world);
   // One frame of the loop at real pace; returns the real seconds it covered (0 while minimised
-  // or once closed).
+  // or once closed). Behind a full-screen ad only the ad is drawn over the still game and takes
+  // input; the game's frames resume when it closes.
   float frame(World& world);
   bool closed() const;
-  // Whether the last frame() ran the game (not minimised, not closed).
+  // Whether the last frame() ran the game (not minimised, not closed, not behind an ad).
   bool ran_frame() const;
+  // Whether the last frame() stood still behind a full-screen ad.
+  bool covered_by_ad() const;
   // Draws the world as it stands now and writes it as a PNG; false (with the reason) when the
   // file cannot be written.
   bool screenshot(World& world, const std::string& file, std::string& error);
