@@ -201,6 +201,23 @@ TEST(RaceComplete, ShowsTheRacePanelFourSecondsAfterTheFinishLine) {
   EXPECT_TRUE(g.lft->pressing);
 }
 
+TEST(RaceComplete, TheCarBrakesToRestAcrossTheLineAndNeverBacksAway) {
+  DriveWorld w({.car = 2, .level = 0, .mode = 2});
+  w.settle();
+  const sd::Vec3 line = w.object("mode2/track/finish_line").transform().position();
+  w.place({line.x, 0.6f, line.z - 20});
+  w.rb().set_velocity({0, 0, 25});
+  ASSERT_TRUE(w.run_until([&] { return w.play().brk->pressing; }, 3)) << "crossed the line";
+  float slowest = 0;
+  while (!w.shown(w.panel("race_cmplt")) && w->time().time < 60) {
+    w.step();
+    slowest = std::min(slowest, w.controller().speed());
+  }
+  EXPECT_TRUE(w.shown(w.panel("race_cmplt")));
+  EXPECT_GT(slowest, -1) << "km/h: no reversing while the brake is held";
+  EXPECT_NEAR(w.controller().speed(), 0, 1) << "at rest";
+}
+
 TEST(PauseButton, FreezesAndResumeRestoresTheSoundSetting) {
   struct Case {
     int forsound;
