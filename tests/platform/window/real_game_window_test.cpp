@@ -161,55 +161,53 @@ TEST_F(RealGameWindow, TheDiskAudioDriverHearsTheCoinChimeAndSilenceAtVolumeZero
 // pedal, the arrow key steers, Esc pauses.
 TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
-  std::ofstream(dir / "s.sds") << "pref set RemoveAds 1\n"
-                                  "frames 2\n"
-                                  "call mainmanu.maintocar\n"
-                                  "call mainmanu.cartomode\n"
-                                  "call mainmanu.modetolevel\n"
-                                  "frames 5\n"
-                                  "get mainmanu.level_panel.visible\n"
-                                  "wait 1.5\n"
-                                  "expect mainmanu.levelno == 0\n"
-                                  "expect mainmanu.loading_panel.visible == false\n"
-                                  "expect mainmanu.level_panel.visible == true\n"
-                                  "get mainmanu.levelno\n"
-                                  "until mainmanu.loading_panel.visible == true max 20\n"
-                                  "expect mainmanu.levelno == 1\n"
-                                  "until scene == \"gameplay\" max 20\n"
-                                  "set modeselect.start_cam.active false\n"
-                                  "frames 5\n"
-                                  "get scene\n"
-                                  "until gameplay.brk.pressing == true max 20\n"
-                                  "get gameplay.brk.pressing\n"
-                                  "until gameplay.brk.pressing == false max 20\n"
-                                  "get gameplay.spd_txt.visible\n"
-                                  "until gameplay.lft.pressing == true max 20\n"
-                                  "get gameplay.lft.pressing\n"
-                                  "until gameplay.lft.pressing == false max 20\n"
-                                  "get time_scale\n"
-                                  "until gameplay.pause_panel.visible == true max 20\n"
-                                  "expect time_scale == 0\n";
+  const std::string script =
+      "pref set RemoveAds 1\n"
+      "frames 2\n"
+      "call mainmanu.maintocar\n"
+      "call mainmanu.cartomode\n"
+      "call mainmanu.modetolevel\n"
+      "frames 5\n"
+      "get mainmanu.level_panel.visible\n"
+      "wait 1.5\n"
+      "expect mainmanu.levelno == 0\n"
+      "expect mainmanu.loading_panel.visible == false\n"
+      "expect mainmanu.level_panel.visible == true\n"
+      "get mainmanu.levelno\n"
+      "until mainmanu.loading_panel.visible == true max 20\n"
+      "expect mainmanu.levelno == 1\n"
+      "until scene == \"gameplay\" max 20\n"
+      "set modeselect.start_cam.active false\n"
+      "frames 5\n"
+      "get scene\n"
+      "until gameplay.brk.pressing == true max 20\n"
+      "get gameplay.brk.pressing\n"
+      "until gameplay.brk.pressing == false max 20\n"
+      "get gameplay.spd_txt.visible\n"
+      "until gameplay.lft.pressing == true max 20\n"
+      "get gameplay.lft.pressing\n"
+      "until gameplay.lft.pressing == false max 20\n"
+      "get time_scale\n"
+      "until gameplay.pause_panel.visible == true max 20\n"
+      "expect time_scale == 0\n";
   // Places in the 1280x720 window: the lock over level 2, level 1's button, the brake pedal.
-  std::ofstream(dir / "steps") << "when \"mainmanu.level_panel.visible\"\n"
-                                  "mousemove --window WIN 414 210 click 1\n"
-                                  "when \"mainmanu.levelno\"\n"
-                                  "mousemove --window WIN 264 210 click 1\n"
-                                  "when \"get\":\"scene\"\n"
-                                  "mousemove --window WIN 990 585 mousedown 1\n"
-                                  "when \"gameplay.brk.pressing\"\n"
-                                  "mouseup 1\n"
-                                  "when \"gameplay.spd_txt.visible\"\n"
-                                  "keydown Left\n"
-                                  "when \"gameplay.lft.pressing\"\n"
-                                  "keyup Left\n"
-                                  "when \"time_scale\"\n"
-                                  "key Escape\n";
-  const std::string fixtures = std::string(SD_FIXTURES_DIR) + "/window";
-  const std::string cmd = kNoLibraryLeakReports + "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " + fixtures + "/x11_steps.sh " +
-                          SD_STUNTDRIVE_BIN + " " + (dir / "data").string() + " " + (dir / "s.sds").string() + " " +
-                          (dir / "steps").string() + " " + (dir / "out").string() + " 2>" + (dir / "err").string();
-  const int raw = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "out") << slurp(dir / "err");
+  const std::string steps =
+      "when \"mainmanu.level_panel.visible\"\n"
+      "mousemove --window WIN 414 210 click 1\n"
+      "when \"mainmanu.levelno\"\n"
+      "mousemove --window WIN 264 210 click 1\n"
+      "when \"get\":\"scene\"\n"
+      "mousemove --window WIN 990 585 mousedown 1\n"
+      "when \"gameplay.brk.pressing\"\n"
+      "mouseup 1\n"
+      "when \"gameplay.spd_txt.visible\"\n"
+      "keydown Left\n"
+      "when \"gameplay.lft.pressing\"\n"
+      "keyup Left\n"
+      "when \"time_scale\"\n"
+      "key Escape\n";
+  const Outcome r = run_x11(script, steps);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 }  // namespace

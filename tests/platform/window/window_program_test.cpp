@@ -107,20 +107,43 @@ TEST_F(WindowProgram, BadFlagsAndNoDisplayAreOneLineWithStatus2) {
   }
 }
 
+// The lock over level 2 takes the first click and starts nothing; level 1's button starts the
+// level; Up holds the gas pedal in the menu and in the level. Each input waits for what the
+// game printed, never for a time.
 TEST_F(WindowProgram, RealClicksAndKeysThroughAnXServer) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
-  std::ofstream(dir / "s.sds") << "until scene != \"menu\" max 30\n"
-                                  "expect scene == \"level1\"\n"
-                                  "until PedalButton.pressing == true max 30\n"
-                                  "until PedalButton.pressing == false max 30\n";
-  const std::string cmd = kNoLibraryLeakReports + "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " +
-                          kAssets + "/x11_click.sh " + SD_STUNTDRIVE_BIN + " " + kAssets + " " +
-                          (dir / "data").string() + " " + (dir / "s.sds").string() + " >" + (dir / "out").string() + " 2>" +
-                          (dir / "err").string();
-  const int raw = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0)
-      << "the lock must take the first click, level 1 the second, and Up must press the gas pedal\n"
-      << slurp(dir / "err");
+  const Outcome r = run_x11(
+      "frames 3\n"
+      "get scene\n"
+      // Up is pressed after the click on the lock, so it arrives in that frame or a later one; a
+      // click that went through to level 2's button would have loaded level 2 three frames on.
+      "until PedalButton.pressing == true max 30\n"
+      "frames 3\n"
+      "expect scene == \"menu\"\n"
+      "get PedalButton.pressing\n"
+      "until PedalButton.pressing == false max 30\n"
+      "get frame\n"
+      "until scene != \"menu\" max 30\n"
+      "expect scene == \"level1\"\n"
+      "frames 3\n"
+      "get scene\n"
+      "until PedalButton.pressing == true max 30\n"
+      "get time\n"
+      "until PedalButton.pressing == false max 30\n",
+      // The lock over level 2, then level 1's button, in the 1280x720 window.
+      "when \"value\":\"menu\"\n"
+      "mousemove --window WIN 840 360 click 1\n"
+      "keydown Up\n"
+      "when \"PedalButton.pressing\",\"value\":true\n"
+      "keyup Up\n"
+      "when \"get\":\"frame\"\n"
+      "mousemove --window WIN 440 360 click 1\n"
+      "when \"value\":\"level1\"\n"
+      "keydown Up\n"
+      "when \"get\":\"time\"\n"
+      "keyup Up\n",
+      "--assets " + kAssets);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 }  // namespace

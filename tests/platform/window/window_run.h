@@ -54,6 +54,25 @@ class WindowRun : public ::testing::Test {
     return sdtest::run_captured(cmd + " " + args, dir);
   }
 
+  // Runs SCRIPT in a window on a fresh X server while x11_steps.sh sends the real mouse and key
+  // input of STEPS, each step on what the game printed; `args` go to the game. The game's
+  // output lands in `dir`/out.
+  Outcome run_x11(const std::string& script, const std::string& steps, const std::string& args = "") {
+    std::ofstream(dir / "s.sds") << script;
+    std::ofstream(dir / "steps") << steps;
+    const std::string cmd = "cd '" + dir.string() + "' && " + kNoLibraryLeakReports +
+                            "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " + SD_FIXTURES_DIR +
+                            "/window/x11_steps.sh " + SD_STUNTDRIVE_BIN + " " + (dir / "data").string() + " " +
+                            (dir / "s.sds").string() + " " + (dir / "steps").string() + " " + (dir / "out").string() +
+                            " " + args + " 2>" + (dir / "err").string();
+    const int raw = std::system(cmd.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(dir / "out");
+    r.err = slurp(dir / "err");
+    return r;
+  }
+
   sd::RgbaImage png(const std::string& name) {
     sd::RgbaImage img;
     std::string err;
