@@ -1,9 +1,14 @@
 #pragma once
 // A world for tests: fixed frames, built from a small JSON scene or the real assets.
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -12,6 +17,21 @@
 namespace sdtest {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// What a test asked the scene for and did not find. GoogleTest reports it as the failure of the
+// running test and goes on with the next one.
+class NotInScene : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+template <class T>
+std::string type_name() {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
+                                                   &std::free);
+  return status == 0 && name ? name.get() : typeid(T).name();
+}
 
 class TestWorld {
  public:
@@ -34,16 +54,15 @@ class TestWorld {
   void run_for(float seconds, float dt = kFrame) {
     for (float t = 0; t + 1e-6f < seconds; t += dt) world_.step(dt);
   }
+  // A wrong path or type ends the running test with NotInScene.
   sd::GameObject& object(const std::string& path) {
-    sd::GameObject* o = world_.find(path);
-    EXPECT_NE(o, nullptr) << "no object " << path;
-    return *o;
+    if (sd::GameObject* o = world_.find(path)) return *o;
+    throw NotInScene("no object " + path + " in the scene");
   }
   template <class T>
   T& component(const std::string& path) {
-    T* c = object(path).get_component<T>();
-    EXPECT_NE(c, nullptr) << path << " has no such component";
-    return *c;
+    if (T* c = object(path).get_component<T>()) return *c;
+    throw NotInScene(path + " has no " + type_name<T>());
   }
 
  private:
