@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,10 +29,19 @@ inline std::string slurp(const fs::path& p) {
   return ss.str();
 }
 
+// The running test's full name as one file name: a parameterised test's "Suite/Name/3" would
+// otherwise be a folder in a folder that no clean-up of the inner one removes.
+inline std::string test_file_name() {
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(t->test_suite_name()) + "." + t->name();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+  return name;
+}
+
 // A folder of its own for the running test, with an empty data folder in it.
 inline fs::path fresh_test_dir(const std::string& prefix) {
-  const fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "-" + test_file_name());
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   return dir;
