@@ -68,6 +68,13 @@ class DriveWorld : public TestWorld {
     rb().set_velocity(sd::Vec3::zero());
     rb().set_angular_velocity(sd::Vec3::zero());
   }
+  // Where an object of the loaded scene stands: a zone, a coin, a finish line.
+  sd::Vec3 where(const std::string& path) { return object(path).transform().position(); }
+  // Puts the car at rest on the road at an object's spot, `dz` metres from it along z.
+  void place_at(const std::string& path, float dz = 0) {
+    const sd::Vec3 p = where(path);
+    place({p.x, 0.6f, p.z + dz});
+  }
   // Runs frames until `done` holds; false after `seconds` of game time.
   template <class F>
   bool run_until(F done, float seconds) {

@@ -182,7 +182,7 @@ TEST(RaceComplete, ShowsTheRacePanelFourSecondsAfterTheFinishLine) {
   DriveWorld w({.car = 2, .level = 0, .mode = 2});
   w.settle();
   const int requests = w.ad_calls("load interstitial");
-  w.place({0, 0.6f, 1117.5f});
+  w.place_at("mode2/track/finish_line", -2.5f);
   w.step();
   const double t0 = w->time().time;
   auto& g = w.play();
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Gameplay, NextButton,
 TEST(HomeButton, LoadsTheMenuAtNormalSpeedFromTheFailurePanel) {
   DriveWorld w;
   w.settle();
-  w.place({-5.5f, 0.6f, 250});  // the oil
+  w.place_at("level1/oil");
   w.step(2);
   ASSERT_EQ(w->time_scale(), 0);
   w.play().home();

@@ -22,7 +22,8 @@ bool finite(sd::Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std
 TEST(Coins, TenGive200AndReachTheBalanceOnlyAtTheLevelsEnd) {
   DriveWorld w;
   w.pedal("gas").pressing = true;
-  ASSERT_TRUE(w.run_until([&] { return w.pose().position().z > 230; }, 30));
+  const float past_the_coins = w.where("level1/coins/coin9").z + 10;
+  ASSERT_TRUE(w.run_until([&] { return w.pose().position().z > past_the_coins; }, 30));
   EXPECT_EQ(game::gameplay::coin_coint, 200);
   EXPECT_EQ(w.play().coin_sound->plays(), 10);
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(w.object("level1/coins/coin" + std::to_string(i)).active_self()) << i;
@@ -35,7 +36,8 @@ TEST(Triggers, TheStartGateHidesItselfAndTheTwoHints) {
   DriveWorld w;
   EXPECT_TRUE(w.shown("ui/w1"));
   w.pedal("gas").pressing = true;
-  ASSERT_TRUE(w.run_until([&] { return w.pose().position().z > 14; }, 10));
+  const float past_the_gate = w.where("level1/start_gate").z + 2;
+  ASSERT_TRUE(w.run_until([&] { return w.pose().position().z > past_the_gate; }, 10));
   EXPECT_FALSE(w.object("level1/start_gate").active_self());
   EXPECT_FALSE(w.object("ui/w1").active_self());
   EXPECT_FALSE(w.object("ui/w2").active_self());
@@ -45,7 +47,7 @@ TEST(Triggers, AFailureZoneStopsTheRun) {
   DriveWorld w;
   w.settle();
   const int requests = w.ad_calls("load interstitial");
-  w.place({-5.5f, 0.6f, 250});  // the oil
+  w.place_at("level1/oil");
   w.step(2);
   EXPECT_EQ(w->time_scale(), 0);
   EXPECT_EQ(w->listener_volume(), 0);
@@ -59,14 +61,14 @@ TEST(Triggers, AFailureZoneStopsTheRun) {
 TEST(Triggers, TheFinishRecordsThePoseAndBrakes) {
   DriveWorld w;
   w.settle();
-  w.place({0, 0.6f, 297.5f});  // the nose reaches into the finish
+  w.place_at("level1/finish", -2.5f);  // the nose reaches into the finish
   w.pose().set_rotation(sd::Quat::euler({0, 4, 0}));
   w.step(2);
   auto& g = w.play();
   EXPECT_FALSE(w.object("level1/finish").active_self());
   EXPECT_FALSE(w.object("ui/start_img").active_self());
   EXPECT_TRUE(g.brk->pressing);
-  EXPECT_NEAR(g.var.z, 297.5f, 0.05f);
+  EXPECT_NEAR(g.var.z, w.where("level1/finish").z - 2.5f, 0.05f);
   EXPECT_GT(sd::dot(g.qar, sd::Quat::euler({0, 4, 0})), 0.9999f);
 }
 
@@ -74,7 +76,7 @@ TEST(Triggers, TheFinishLineCopiesTheRacePosition) {
   DriveWorld w({.car = 2, .level = 0, .mode = 2});
   w.settle();
   game::carplayer::carposition = 3;
-  w.place({0, 0.6f, 1117.5f});
+  w.place_at("mode2/track/finish_line", -2.5f);
   w.step();
   game::carplayer::carposition = 3;  // whatever the standings said, the trigger copies it
   w.step();
@@ -91,7 +93,7 @@ TEST(Triggers, TheFinishLineCopiesTheRacePosition) {
 TEST(Triggers, PoliceZoneReleasesThatCarsPoliceAndCutsAwayForTwoSeconds) {
   DriveWorld w({.car = 4, .level = 3});
   w.settle();
-  w.place({0, 0.6f, 53.5f});
+  w.place_at("level3/police_zone", -1.5f);
   w.step(2);
   auto& g = w.play();
   EXPECT_FALSE(w.object("level3/police_zone").active_self());
@@ -115,7 +117,7 @@ TEST(Triggers, ThePoliceCutSceneRunsWithoutACar) {
   DriveWorld w({.car = 4, .level = 3});
   w.settle();
   game::mainmanu::forcar = 9;
-  w.place({0, 0.6f, 53.5f});
+  w.place_at("level3/police_zone", -1.5f);
   w.step(2);
   for (int n = 1; n <= 4; ++n) EXPECT_FALSE(w.shown("police/policecar" + std::to_string(n))) << n;
   EXPECT_TRUE(w.shown("police_cam"));
@@ -126,11 +128,11 @@ TEST(Triggers, TheUnderpassPlaysItsTwoSoundsWhileInside) {
   DriveWorld w({.level = 3});
   w.settle();
   auto& g = w.play();
-  w.place({-30, 0.6f, 210});
+  w.place_at("level3/tunnel");
   w.step(2);
   EXPECT_TRUE(g.t1->is_playing());
   EXPECT_TRUE(g.t2->is_playing());
-  w.place({-30, 0.6f, 260});
+  w.place_at("level3/tunnel", 50);  // out of the far end
   w.step(2);
   EXPECT_FALSE(g.t1->is_playing());
   EXPECT_FALSE(g.t2->is_playing());
@@ -150,11 +152,11 @@ class Collisions : public ::testing::Test {
     sd::Collision c(collider(other), nullptr, {}, {}, {}, false);
     w.play().on_collision_exit(c);
   }
-  sd::Collider& collider(const std::string& path) { return *w.object(path).get_component<sd::Collider>(); }
+  sd::Collider& collider(const std::string& path) { return w.component<sd::Collider>(path); }
   // Racer 2's component, driven as the race countdown leaves it.
   game::car2& racer2() {
     game::car2* c2 = w.play().c2;
-    EXPECT_NE(c2, nullptr);
+    if (!c2) throw sdtest::NotInScene("gameplay.c2 is not set");
     c2->set_enabled(true);
     return *c2;
   }
@@ -299,7 +301,7 @@ TEST(SideBarrier, ResetsTheRotationAndLeavesPositionAndVelocityFinite) {
   w.pose().set_rotation(sd::Quat::euler({0, 35, 4}));
   w.rb().set_velocity({6, 0, 20});
   const sd::Vec3 at = w.pose().position();
-  sd::Collision c(*w.object("level1/road/l0").get_component<sd::Collider>(), nullptr, {}, {}, {}, true);
+  sd::Collision c(w.component<sd::Collider>("level1/road/l0"), nullptr, {}, {}, {}, true);
   w.play().on_collision_enter(c);
   EXPECT_EQ(w.pose().rotation(), sd::Quat::identity());
   EXPECT_EQ(w.pose().position(), at);
@@ -310,19 +312,36 @@ TEST(SideBarrier, ResetsTheRotationAndLeavesPositionAndVelocityFinite) {
   EXPECT_TRUE(finite(w.rb().velocity()));
 }
 
+// Hears the car's own contacts with the walls beside the road, after the game's handler.
+struct WallContacts : sd::Component {
+  int hits = 0, reset_on_hit = 0;
+  void on_collision_enter(sd::Collision& c) override {
+    if (!c.compare_tag("sidecube")) return;
+    ++hits;
+    reset_on_hit += transform().rotation() == sd::Quat::identity();
+  }
+};
+
 TEST(SideBarrier, DrivingIntoTheWallNeverPutsANaNInThePose) {
   DriveWorld w;
   w.pedal("gas").pressing = true;
   w.pedal("right").pressing = true;
-  int resets = 0;
+  auto& wall = w.body().add_component<WallContacts>();
+  // The inner face of the wall on the right of the first stretch of road.
+  sd::Transform& wall_box = w.object("level1/road/r0").transform();
+  const float right_wall =
+      wall_box.position().x - wall_box.lossy_scale().x * w.component<sd::BoxCollider>("level1/road/r0").size.x / 2;
+  float furthest_right = -1e9f;
   for (int i = 0; i < 600; ++i) {
     w.step();
     ASSERT_TRUE(finite(w.pose().position())) << i;
     ASSERT_TRUE(finite(w.pose().rotation())) << i;
     ASSERT_TRUE(finite(w.rb().velocity())) << i;
-    if (w.pose().rotation() == sd::Quat::identity()) ++resets;
+    furthest_right = std::max(furthest_right, w.pose().position().x);
   }
-  EXPECT_GT(resets, 0) << "the car reached the barrier";
+  ASSERT_GT(wall.hits, 0) << "the car reached the barrier";
+  EXPECT_EQ(wall.reset_on_hit, wall.hits) << "each hit set the rotation back";
+  EXPECT_LT(furthest_right, right_wall) << "the wall held the car on the road";
 }
 
 }  // namespace
