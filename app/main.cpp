@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/headless.h"
+#include "app/soak.h"
 #include "app/windowed.h"
 
 int main(int argc, char** argv) {
@@ -12,12 +13,15 @@ int main(int argc, char** argv) {
   std::string size;
   CLI::App cli{"stuntdrive: a 3D stunt-driving and racing game"};
   cli.set_version_flag("--version", std::string("stuntdrive ") + SD_VERSION);
-  cli.add_flag("--headless", opt.headless, "run without a window, at fixed frames");
+  auto* headless = cli.add_flag("--headless", opt.headless, "run without a window, at fixed frames");
   cli.add_option("--data-dir", opt.data_dir, "folder of the saved progress (default $XDG_DATA_HOME/stuntdrive)");
   cli.add_option("--assets", opt.assets_dir, "folder of scenes and data to read")->capture_default_str();
   cli.add_option("--dt", opt.dt, "seconds per frame in a headless run")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
   cli.add_option("--seed", opt.seed, "seed of the random source")->capture_default_str();
-  cli.add_option("--script", opt.script, "a command script to run (FILE, or - for standard input)");
+  auto* script = cli.add_option("--script", opt.script, "a command script to run (FILE, or - for standard input)");
+  auto* soak = cli.add_option("--soak", opt.soak_seconds, "play level 1 over and over for SECONDS, printing memory use")
+      ->needs(headless)
+      ->excludes(script);
   cli.add_flag("--fullscreen", win.fullscreen, "open the window full screen");
   cli.add_option("--size", size, "window size, WIDTHxHEIGHT (default 1280x720)")
       ->check([&](const std::string& s) { return app::parse_size(s, win.width, win.height); });
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stuntdrive: %s (see --help)\n", e.what());
     return 2;
   }
+  if (soak->count()) return app::run_soak(opt);
   if (opt.headless) return app::run_headless(opt);
   return app::run_windowed(opt, win);
 }

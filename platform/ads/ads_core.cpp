@@ -11,6 +11,11 @@ namespace {
 constexpr double kClockSlack = 1e-6;
 }  // namespace
 
+void Core::note(std::string line) {
+  if (log.size() >= 2 * kLogWindow) log.erase(log.begin(), log.end() - static_cast<std::ptrdiff_t>(kLogWindow - 1));
+  log.push_back(std::move(line));
+}
+
 double Core::now() const { return world_.time().unscaled_time; }
 
 Counters& Core::counters(const std::string& label, AdFormat format) {
@@ -112,6 +117,7 @@ void Core::destroy(std::uint64_t id) {
   r->loaded = false;
   r->shown = false;
   r->showing = false;
+  r->closing = false;
   r->load_ticket = 0;
   note("destroy " + r->label);
 }
@@ -121,6 +127,20 @@ void Core::release(std::uint64_t id) {
   if (!r) return;
   r->held = false;
   if (!r->showing && !r->failure_pending) records.erase(id);
+  else close_buried();
+}
+
+// Nothing can reach a full-screen ad whose handle is gone but a close, and a headless run
+// never closes one: past a few such ads on screen, the oldest closes as a player would close it.
+void Core::close_buried() {
+  std::size_t unheld = 0;
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    Record& r = it->second;
+    if (r.held || !r.showing || r.closing) continue;
+    if (++unheld <= kMaxUnheldOnScreen) continue;
+    r.closing = true;
+    schedule(EventKind::Closed, it->first, 0);
+  }
 }
 
 void Core::cancel_pending(std::uint64_t id) {
@@ -209,6 +229,7 @@ void Core::deliver(const Event& e) {
     case EventKind::Closed: {
       if (!r->showing) return;
       r->showing = false;
+      r->closing = false;
       note("closed " + r->label);
       auto h = r->on.closed;
       finish_show(id);

@@ -32,6 +32,7 @@ struct Record {
   bool loaded = false;
   bool shown = true;       // banners: visible once loaded unless hidden
   bool showing = false;    // full-screen: on screen
+  bool closing = false;    // full-screen: closed at the end of this frame, being buried
   bool failure_pending = false;  // a show that has yet to report it failed
   bool destroyed = false;
   std::uint64_t load_ticket = 0;  // the latest load; an older completion is stale
@@ -82,7 +83,12 @@ class Core : public std::enable_shared_from_this<Core> {
   void close_full_screen();
   void deliver_due();
 
-  void note(std::string line) { log.push_back(std::move(line)); }
+  // The call log keeps the newest kLogWindow lines at least, and never twice as many.
+  static constexpr std::size_t kLogWindow = 1000;
+  // Full-screen ads left on screen with no handle, newest first, past which the oldest closes.
+  static constexpr std::size_t kMaxUnheldOnScreen = 8;
+
+  void note(std::string line);
   Counters& counters(const std::string& label, AdFormat format);
   // The newest record under `label` that a handle still holds.
   const Record* current(const std::string& label) const;
@@ -96,6 +102,7 @@ class Core : public std::enable_shared_from_this<Core> {
                 std::function<void()> init_done = {});
   void deliver(const Event& e);
   void finish_show(std::uint64_t id);
+  void close_buried();
   double now() const;
 
   World& world_;

@@ -13,6 +13,9 @@ namespace sd {
 
 class Console {
  public:
+  // A long session keeps the newest kWindow lines at least, and never twice as many.
+  static constexpr std::size_t kWindow = 1000;
+
   // A line of the game's own debug output.
   void log(std::string_view line);
   // A problem the user may want to act on.

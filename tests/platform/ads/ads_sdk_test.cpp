@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/ads_core.h"
 #include "platform/ads/ads_sdk.h"
 #include "tests/support/test_world.h"
 
@@ -133,6 +134,46 @@ TEST_F(Sdk, ARewardedAdOnScreenPlaysOutAfterItsHandleIsDropped) {
   EXPECT_EQ(events, (std::vector<std::string>{"opening", "reward reward", "closed"}));
   EXPECT_TRUE(sdk().on_screen().empty());
   EXPECT_EQ(state("r", "shows"), sd::Value(1));
+}
+
+// The game shows its interstitial and at once asks for a new one, dropping the handle of the
+// ad on screen; a headless run never closes them. Over a long session the buried ones close
+// and the call log keeps a recent window, while the counts stay exact.
+TEST_F(Sdk, ALongSessionOfDroppedInterstitialsStaysBounded) {
+  using Core = sd::ads::detail::Core;
+  constexpr int kShows = 3000;
+  sdk().settings().load_seconds = 0;
+  int closed = 0;
+  auto fresh = [&] {
+    auto ad = sdk().create_interstitial("i", "unit");
+    ad->on_closed([&] { ++closed; });
+    ad->load(AdRequest{});
+    return ad;
+  };
+  auto ad = fresh();
+  for (int i = 0; i < kShows; ++i) {
+    w.step();
+    ASSERT_TRUE(ad->is_loaded()) << i;
+    ad->show();
+    ad = fresh();
+  }
+  w.step();
+  EXPECT_EQ(state("i", "shows"), sd::Value(kShows));
+  EXPECT_EQ(state("i", "requests"), sd::Value(kShows + 1));
+  EXPECT_EQ(sdk().on_screen().size(), Core::kMaxUnheldOnScreen);
+  EXPECT_EQ(closed, kShows - static_cast<int>(Core::kMaxUnheldOnScreen));
+  const std::vector<std::string>& log = sdk().log();
+  EXPECT_GE(log.size(), Core::kLogWindow);
+  EXPECT_LE(log.size(), 2 * Core::kLogWindow);
+  ASSERT_GE(log.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()),
+            (std::vector<std::string>{"show i", "create i", "load i", "loaded i", "closed i"}));
+
+  sdk().close_full_screen();  // the player closes what is left
+  w.step();
+  EXPECT_TRUE(sdk().on_screen().empty());
+  EXPECT_EQ(closed, kShows);
+  EXPECT_EQ(sdk().log().back(), "closed i");
 }
 
 TEST_F(Sdk, ClosedBeforeTheEndGivesNoReward) {
