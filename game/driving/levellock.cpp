@@ -11,9 +11,9 @@ namespace game {
 
 void levellock::on_enable() {
   sd::SettingsStore& prefs = world().prefs();
-  progress::add_to_key(prefs, keys::kCoins, gameplay::coin_coint);
-  const int next = progress::add_saturating(mainmanu::levelno, 1);
-  if (prefs.get_int(keys::kLevels) < next) prefs.set_int(keys::kLevels, next);
+  const bool banked = prefs.add_int(keys::kCoins, gameplay::coin_coint);
+  const bool unlocked = prefs.raise_int(keys::kLevels, progress::add_saturating(mainmanu::levelno, 1));
+  if (!banked || !unlocked) progress::say_not_saved(world());
 }
 
 SD_COMPONENT(levellock) {}

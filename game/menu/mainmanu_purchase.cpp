@@ -54,16 +54,15 @@ void mainmanu::unlock2() { purchase({keys::kCar3, kCar3Price, &mainmanu::buy2, &
 void mainmanu::unlock3() { purchase({keys::kCar4, kCar4Price, &mainmanu::buy3, &mainmanu::lockimg3}); }
 
 void mainmanu::purchase(const CarOffer& offer) {
-  auto& prefs = world().prefs();
-  if (prefs.get_int(keys::kCoins) < offer.price) {
+  if (world().prefs().get_int(keys::kCoins) < offer.price) {
     show(sorry);
     start_sequence(loadsorry());
     return;
   }
-  progress::add_to_key(prefs, offer.key, 1);
+  // Unlocked only once it is saved.
+  if (!progress::buy(world(), offer.key, offer.price)) return;
   hide(this->*offer.buy);
   hide(this->*offer.lock);
-  progress::add_to_key(prefs, keys::kCoins, -offer.price);
   show(purchased);
   start_sequence(loadpurched());
 }

@@ -1,6 +1,10 @@
 #include "game/state/saved_progress.h"
 
 #include <limits>
+#include <string>
+
+#include "game/state/saved_keys.h"
+#include "platform/core/world.h"
 
 namespace game::progress {
 
@@ -11,10 +15,20 @@ int add_saturating(int value, int amount) {
   return static_cast<int>(sum);
 }
 
-int add_to_key(sd::SettingsStore& prefs, std::string_view key, int amount) {
-  const int value = add_saturating(prefs.get_int(key), amount);
-  prefs.set_int(key, value);
-  return value;
+bool add_to_key(sd::World& world, std::string_view key, int amount) {
+  const bool saved = world.prefs().add_int(key, amount);
+  if (!saved) say_not_saved(world);
+  return saved;
+}
+
+bool buy(sd::World& world, std::string_view car_key, int price) {
+  const bool saved = world.prefs().add_all_or_none({{car_key, 1}, {keys::kCoins, -price}});
+  if (!saved) world.console().log("car not bought: " + world.prefs().last_error());
+  return saved;
+}
+
+void say_not_saved(sd::World& world) {
+  world.console().log("progress not saved, tried again at the next save: " + world.prefs().last_error());
 }
 
 }  // namespace game::progress

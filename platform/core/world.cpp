@@ -24,6 +24,7 @@ World::World(WorldOptions options)
     : assets_dir_(std::move(options.assets_dir)), store_(std::move(options.store)), random_(options.seed) {
   if (!store_) store_ = SettingsStore::in_memory();
   console_.set_echo(options.echo_console);
+  store_->set_warning_sink([this](const std::string& line) { console_.log(line); });
   Registry::instance().reset_shared();
   if (!assets_dir_.empty()) {
     std::vector<std::string> errors;
@@ -43,6 +44,7 @@ World::~World() {
   scheduler_.clear();
   objects_.clear();
   systems_.clear();
+  store_->set_warning_sink({});  // the console goes first
 }
 
 void World::load_scene(std::string_view name) {

@@ -1,28 +1,31 @@
 #include "platform/store/settings_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/store/store_files.h"
+#include "platform/store/store_lock.h"
+
 namespace sd {
 namespace fs = std::filesystem;
+using store_files::errno_text;
 
 namespace {
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
-constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+// A row the game can use: a text key and a 32-bit integer. Any other row reads as absent.
+#define SD_USABLE_VALUE "(typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
+#define SD_USABLE_ROW "(typeof(key) = 'text' AND " SD_USABLE_VALUE ")"
 
 constexpr std::size_t kWhole = std::string::npos;
 
@@ -41,26 +44,9 @@ std::string one_line(std::string_view text, std::size_t max_len = 300) {
 
 std::string quoted_key(std::string_view key) { return "'" + one_line(key, 60) + "'"; }
 
-std::string errno_text(int err) { return std::generic_category().message(err); }
-
 bool is_damage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// What is wrong with `dir` as the store's folder, after creating it when missing; empty when
-// it is usable.
-std::string folder_problem(const fs::path& dir) {
-  std::error_code ec;
-  const auto st = fs::status(dir, ec);
-  if (fs::exists(st) && !fs::is_directory(st)) return "it exists and is not a folder";
-  if (!fs::exists(st)) {
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create it: " + ec.message();
-  }
-  if (!fs::is_directory(dir, ec)) return "it is not a folder";
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "not writable: " + errno_text(errno);
-  return {};
 }
 
 class Statement {
@@ -100,11 +86,6 @@ int bind_key(sqlite3_stmt* s, std::string_view key) {
   return sqlite3_bind_text64(s, 1, data, key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-int clamp_to_int(sqlite3_int64 v) {
-  return static_cast<int>(
-      std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 std::string column_string(sqlite3_stmt* s, int col) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
   return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
@@ -117,8 +98,11 @@ struct Check {
   std::string reason;
 };
 
-Check sqlite_failure(sqlite3* db, int rc) {
-  return {is_damage(rc) ? Verdict::damaged : Verdict::failed, one_line(sqlite3_errmsg(db))};
+// Our queries are fixed and sound, so a generic error while reading the file means the file
+// holds what this program never wrote ("unsupported file format", a schema it cannot read).
+Check read_failure(sqlite3* db, int rc) {
+  const bool damage = is_damage(rc) || (rc & 0xff) == SQLITE_ERROR;
+  return {damage ? Verdict::damaged : Verdict::failed, one_line(sqlite3_errmsg(db))};
 }
 
 // Runs a constant query and hands each row to `row`; a false return from `row` stops early.
@@ -134,14 +118,15 @@ int for_each_row(sqlite3* db, const char* sql, RowFn&& row) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Reads only, so that a damaged file is moved aside exactly as it was found.
+// Reads only, so that a damaged file is moved aside exactly as it was found. The full check
+// also compares the key index with the table, which a damaged index page fails silently.
 Check check_existing(sqlite3* db) {
   std::string integrity;
-  int rc = for_each_row(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+  int rc = for_each_row(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
     integrity = column_string(s, 0);
     return false;
   });
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc);
+  if (rc != SQLITE_OK) return read_failure(db, rc);
   if (integrity != "ok") return {Verdict::damaged, "integrity check: " + one_line(integrity)};
 
   bool has_table = false;
@@ -157,7 +142,7 @@ Check check_existing(sqlite3* db) {
     }
     return true;
   });
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc);
+  if (rc != SQLITE_OK) return read_failure(db, rc);
   if (!unexpected.empty()) return {Verdict::damaged, "unexpected " + one_line(unexpected, 80)};
   if (!has_table) return {};  // a new, empty database
 
@@ -167,34 +152,55 @@ Check check_existing(sqlite3* db) {
                       (sqlite3_column_int(s, 5) ? " pk" : ""));
     return true;
   });
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc);
+  if (rc != SQLITE_OK) return read_failure(db, rc);
   const std::vector<std::string> expected = {"key TEXT pk", "value INTEGER notnull"};
   if (columns != expected) return {Verdict::damaged, "settings table has unexpected columns"};
-
-  sqlite3_int64 bad_rows = 0;
-  rc = for_each_row(db,
-                    "SELECT count(*) FROM settings WHERE typeof(key) <> 'text'"
-                    " OR typeof(value) <> 'integer'"
-                    " OR value < -2147483648 OR value > 2147483647",
-                    [&](sqlite3_stmt* s) {
-                      bad_rows = sqlite3_column_int64(s, 0);
-                      return false;
-                    });
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc);
-  if (bad_rows != 0)
-    return {Verdict::damaged, std::to_string(bad_rows) + " rows are not text keys with 32-bit integer values"};
   return {};
+}
+
+// One warning per row that reads as absent: the bad value is that key's problem only.
+std::vector<std::string> unusable_rows(sqlite3* db, const std::string& path) {
+  std::vector<std::string> out;
+  for_each_row(db, "SELECT typeof(key), key, typeof(value), quote(value) FROM settings WHERE NOT " SD_USABLE_ROW,
+               [&](sqlite3_stmt* s) {
+                 const std::string key_type = column_string(s, 0);
+                 const std::string key = key_type == "text" ? quoted_key(column_string(s, 1))
+                                                            : "stored as " + key_type + " " + one_line(column_string(s, 1), 60);
+                 out.push_back(one_line("settings store " + path + ": the value of key " + key + " is " +
+                                            column_string(s, 2) + " " + one_line(column_string(s, 3), 40) +
+                                            ", not a 32-bit integer; the key reads as absent until it is saved again",
+                                        kWhole));
+                 return true;
+               });
+  return out;
+}
+
+using Rows = std::map<std::string, int>;
+
+// Every usable row that can still be read, walking the table itself (not the key index) from
+// both ends, so that rows on either side of a damaged page are kept.
+Rows salvage(sqlite3* db) {
+  Rows rows;
+  for (const char* sql :
+       {"SELECT key, value FROM settings NOT INDEXED WHERE " SD_USABLE_ROW " ORDER BY rowid",
+        "SELECT key, value FROM settings NOT INDEXED WHERE " SD_USABLE_ROW " ORDER BY rowid DESC"}) {
+    for_each_row(db, sql, [&](sqlite3_stmt* s) {
+      rows.emplace(column_string(s, 0), sqlite3_column_int(s, 1));
+      return true;
+    });
+  }
+  return rows;
 }
 
 Check setup(sqlite3* db, bool on_disk) {
   if (on_disk) {
     int rc = for_each_row(db, "PRAGMA journal_mode=WAL", [](sqlite3_stmt*) { return false; });
-    if (rc != SQLITE_OK) return sqlite_failure(db, rc);
+    if (rc != SQLITE_OK) return read_failure(db, rc);
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqlite_failure(db, rc);
+    if (rc != SQLITE_OK) return read_failure(db, rc);
   }
   const int rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return sqlite_failure(db, rc);
+  if (rc != SQLITE_OK) return read_failure(db, rc);
   return {};
 }
 
@@ -222,72 +228,109 @@ Connection connect(const std::string& path) {
   return c;
 }
 
-bool path_taken(const std::string& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
+// Closes a damaged file without writing to it.
+void close_untouched(sqlite3* db) {
+  if (!db) return;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
 }
 
-// Renames without replacing: an existing file at `to` makes it fail with EEXIST.
-int rename_no_replace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // The filesystem cannot do it atomically; the caller has already seen `to` free.
-  if (path_taken(to)) return EEXIST;
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-// Moves the store file and its side files to the first free `<path>.damaged-N`.
-bool move_aside(const std::string& path, std::string* aside, std::string* error) {
-  for (int n = 1; n < 100000; ++n) {
-    const std::string target = path + ".damaged-" + std::to_string(n);
-    if (path_taken(target) || std::any_of(std::begin(kSideSuffixes), std::end(kSideSuffixes),
-                                          [&](const char* s) { return path_taken(target + s); }))
-      continue;
-    int err = rename_no_replace(path, target);
-    if (err == EEXIST) continue;
-    if (err != 0) {
-      *error = "cannot rename it to " + target + ": " + errno_text(err);
-      return false;
-    }
-    for (const char* suffix : kSideSuffixes) {
-      if (!path_taken(path + suffix)) continue;
-      // A side file left behind would be read as part of the fresh store.
-      err = rename_no_replace(path + suffix, target + suffix);
-      if (err != 0) {
-        *error = "moved it to " + target + " but cannot rename " + path + suffix + ": " + errno_text(err);
-        return false;
-      }
-    }
-    *aside = target;
-    return true;
+// A fresh store at `path` holding `rows`. The rows go in one transaction; when that fails the
+// store starts empty and `error` says why (the rows are still in the file moved aside).
+Connection fresh_store(const std::string& path, const Rows& rows, std::string* error) {
+  Connection c = connect(path);
+  if (!c.db) return c;
+  if (Check ch = setup(c.db, true); ch.verdict != Verdict::ok) {
+    c.error = ch.reason;
+    sqlite3_close(c.db);
+    c.db = nullptr;
+    return c;
   }
-  *error = "no free name to move it to";
-  return false;
+  if (rows.empty()) return c;
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(c.db, "INSERT INTO settings (key, value) VALUES (?1, ?2)", -1, &raw, nullptr);
+  Statement insert(raw);
+  for (auto it = rows.begin(); rc == SQLITE_OK && it != rows.end(); ++it) {
+    ResetOnExit reset(insert.get());
+    rc = bind_key(insert.get(), it->first);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(insert.get(), 2, it->second);
+    if (rc == SQLITE_OK) rc = sqlite3_step(insert.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(c.db);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = one_line(sqlite3_errmsg(c.db));
+    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return c;
 }
+
+std::string kept_text(std::size_t kept, const std::string& insert_error) {
+  if (!insert_error.empty())
+    return "started a fresh, empty one (the " + std::to_string(kept) + " keys that could be read did not save: " +
+           insert_error + ")";
+  return "started a fresh one with the " + std::to_string(kept) + " keys that could be read";
+}
+
+struct Change {
+  enum class Op { set, add, raise, remove };
+  Op op;
+  std::string key;
+  int value = 0;
+};
 
 }  // namespace
 
 struct SettingsStore::Impl {
+  StoreLock lock;  // first in, last out: held until the connection is closed
   sqlite3* db = nullptr;
   std::string path;
   std::string last_error;
-  Statement get, set, has, del, all;
+  Statement get, has, all, set, add, raise, del;
+  std::vector<Change> kept;  // failed adds and raises, saved again with the next write
+  std::function<void(const std::string&)> sink;
+  std::vector<std::string> unsent;
 
   ~Impl() {
-    // Statements must go before the connection.
-    for (Statement* s : {&get, &set, &has, &del, &all}) *s = Statement();
-    sqlite3_close(db);
+    if (db && !kept.empty()) run_transaction({});
+    close();
   }
+
+  void close() {
+    // Statements must go before the connection.
+    for (Statement* s : {&get, &has, &all, &set, &add, &raise, &del}) *s = Statement();
+    sqlite3_close(db);
+    db = nullptr;
+  }
+
+  void warn(std::string line) {
+    if (sink)
+      sink(line);
+    else
+      unsent.push_back(std::move(line));
+  }
+
+  std::string where() const { return path.empty() ? ":memory:" : path; }
 
   bool prepare(std::string* error) {
     const std::pair<Statement*, const char*> statements[] = {
-        {&get, "SELECT value FROM settings WHERE key = ?1"},
+        {&get, "SELECT value FROM settings WHERE key = ?1 AND " SD_USABLE_VALUE},
+        {&has, "SELECT 1 FROM settings WHERE key = ?1 AND " SD_USABLE_VALUE},
+        {&all, "SELECT key, value FROM settings WHERE " SD_USABLE_ROW " ORDER BY key"},
         {&set,
          "INSERT INTO settings (key, value) VALUES (?1, ?2)"
          " ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
-        {&has, "SELECT 1 FROM settings WHERE key = ?1"},
+        // One statement each: the read and the write of the stored value cannot be split by
+        // another writer.
+        {&add,
+         "INSERT INTO settings (key, value) VALUES (?1, ?2)"
+         " ON CONFLICT (key) DO UPDATE SET value = max(-2147483648, min(2147483647,"
+         " (CASE WHEN " SD_USABLE_VALUE " THEN value ELSE 0 END) + excluded.value))"},
+        {&raise,
+         "INSERT INTO settings (key, value) VALUES (?1, ?2)"
+         " ON CONFLICT (key) DO UPDATE SET value = excluded.value"
+         " WHERE NOT (" SD_USABLE_VALUE " AND value >= excluded.value)"},
         {&del, "DELETE FROM settings WHERE key = ?1"},
-        {&all, "SELECT key, value FROM settings ORDER BY key"},
     };
     for (const auto& [stmt, sql] : statements) {
       sqlite3_stmt* raw = nullptr;
@@ -301,23 +344,150 @@ struct SettingsStore::Impl {
     return true;
   }
 
-  bool write(sqlite3_stmt* s, std::string_view key, const char* what) {
+  // --- reads
+
+  // Steps a keyed read once; the statement is reset before it returns, so a recovery may
+  // follow.
+  int read_once(Statement Impl::*which, std::string_view key, int* value) {
+    sqlite3_stmt* s = (this->*which).get();
+    if (!s) return SQLITE_MISUSE;
     ResetOnExit reset(s);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) {
+    int rc = bind_key(s, key);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) *value = sqlite3_column_int(s, 0);
+    return rc;
+  }
+
+  // True when the key holds a usable value, which goes to `value`.
+  bool read(Statement Impl::*which, std::string_view key, int* value) {
+    int rc = read_once(which, key, value);
+    if (is_damage(rc) && recover(sqlite3_errmsg(db))) rc = read_once(which, key, value);
+    return rc == SQLITE_ROW;
+  }
+
+  int read_all_once(Rows* out) {
+    sqlite3_stmt* s = all.get();
+    if (!s) return SQLITE_MISUSE;
+    ResetOnExit reset(s);
+    out->clear();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out->emplace(column_string(s, 0), sqlite3_column_int(s, 1));
+    return rc;
+  }
+
+  // --- writes
+
+  struct Outcome {
+    int rc = SQLITE_OK;
+    std::string message;
+  };
+
+  int step_change(const Change& c) {
+    sqlite3_stmt* s = nullptr;
+    switch (c.op) {
+      case Change::Op::set: s = set.get(); break;
+      case Change::Op::add: s = add.get(); break;
+      case Change::Op::raise: s = raise.get(); break;
+      case Change::Op::remove: s = del.get(); break;
+    }
+    if (!s) return SQLITE_MISUSE;
+    ResetOnExit reset(s);
+    int rc = bind_key(s, c.key);
+    if (rc == SQLITE_OK && c.op != Change::Op::remove) rc = sqlite3_bind_int(s, 2, c.value);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // The kept changes, then `changes`, in one transaction.
+  Outcome run_transaction(const std::vector<Change>& changes) {
+    if (!db) return {SQLITE_MISUSE, "the store is closed"};
+    const bool several = kept.size() + changes.size() > 1;
+    const auto failed = [&](int rc) {
+      Outcome o{rc, sqlite3_errmsg(db)};
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return o;
+    };
+    if (several) {
+      if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return failed(rc);
+    }
+    for (const std::vector<Change>* list : {static_cast<const std::vector<Change>*>(&kept), &changes})
+      for (const Change& c : *list)
+        if (const int rc = step_change(c); rc != SQLITE_OK) return failed(rc);
+    if (several) {
+      if (const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) return failed(rc);
+    }
+    kept.clear();
+    return {};
+  }
+
+  void keep(const std::vector<Change>& changes) {
+    for (const Change& c : changes) {
+      auto same = std::find_if(kept.begin(), kept.end(), [&](const Change& k) { return k.op == c.op && k.key == c.key; });
+      if (same == kept.end()) {
+        kept.push_back(c);
+      } else if (c.op == Change::Op::add) {
+        const long long sum = static_cast<long long>(same->value) + c.value;
+        same->value = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max()));
+      } else {
+        same->value = std::max(same->value, c.value);
+      }
+    }
+  }
+
+  bool write(const std::vector<Change>& changes, bool keep_on_failure) {
+    Outcome o = run_transaction(changes);
+    if (is_damage(o.rc) && recover(o.message)) o = run_transaction(changes);
+    if (o.rc == SQLITE_OK) {
       last_error.clear();
       return true;
     }
-    last_error = one_line(std::string("cannot ") + what + " " + quoted_key(key) + " in settings store " +
-                              (path.empty() ? ":memory:" : path) + ": " + sqlite3_errmsg(db),
-                          kWhole);
+    std::string keys;
+    for (const Change& c : changes) keys += (keys.empty() ? "" : ", ") + quoted_key(c.key);
+    const char* verb = changes.size() == 1 && changes.front().op == Change::Op::remove ? "remove " : "save ";
+    last_error = one_line("cannot " + std::string(verb) + keys + " in settings store " + where() + ": " + o.message, kWhole);
+    if (keep_on_failure) keep(changes);
     return false;
   }
 
-  bool bind_failed(int rc, std::string_view key, const char* what) {
-    if (rc == SQLITE_OK) return false;
-    last_error = one_line(std::string("cannot ") + what + " " + quoted_key(key) + ": " + sqlite3_errstr(rc));
-    return true;
+  // --- damage found while running
+
+  // Moves the damaged file aside and goes on with a fresh store holding what could be read.
+  // False when no fresh store could be had; the damaged file then stays in use.
+  bool recover(const std::string& reason) {
+    if (path.empty() || !db) return false;
+    const Rows rows = salvage(db);
+    for (Statement* s : {&get, &has, &all, &set, &add, &raise, &del}) *s = Statement();
+    close_untouched(db);
+    db = nullptr;
+    std::string aside, error;
+    if (!store_files::move_aside(path, &aside, &error)) {
+      warn(one_line("settings store " + path + " is damaged (" + one_line(reason) + ") and " + error, kWhole));
+      reconnect_in_place();
+      return false;
+    }
+    std::string insert_error;
+    Connection c = fresh_store(path, rows, &insert_error);
+    if (c.db) {
+      db = c.db;
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+      std::string prepare_error;
+      if (!prepare(&prepare_error)) c.error = prepare_error;
+    }
+    warn(one_line("settings store " + path + " was damaged (" + one_line(reason) + "); moved it to " + aside + " and " +
+                      (c.error.empty() ? kept_text(rows.size(), insert_error) : "cannot start a fresh one: " + c.error),
+                  kWhole));
+    return c.error.empty();
+  }
+
+  void reconnect_in_place() {
+    Connection c = connect(path);
+    db = c.db;
+    std::string ignored;
+    if (db) prepare(&ignored);
   }
 };
 
@@ -326,7 +496,6 @@ SettingsStore::~SettingsStore() = default;
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std::string* warning, std::string* error) {
   std::string warn_text;
-  std::string error_text;
   const auto fail = [&](std::string text) -> std::unique_ptr<SettingsStore> {
     if (warning) *warning = warn_text;
     if (error) *error = one_line(text, kWhole);
@@ -336,7 +505,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
   if (path.empty()) return fail("cannot open settings store: no path given");
   fs::path dir = fs::path(path).parent_path();
   if (dir.empty()) dir = ".";
-  if (std::string problem = folder_problem(dir); !problem.empty())
+  if (std::string problem = store_files::folder_problem(dir.string()); !problem.empty())
     return fail("cannot use data folder " + dir.string() + " for settings store: " + problem);
 
   std::error_code ec;
@@ -349,28 +518,39 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, std:
 
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  for (int attempt = 0;; ++attempt) {
-    Connection c = connect(path);
-    if (!c.db) return fail("cannot open settings store " + path + ": " + c.error);
-    impl->db = c.db;
-    Check check = check_existing(impl->db);
-    if (check.verdict == Verdict::ok) check = setup(impl->db, true);
-    if (check.verdict == Verdict::ok) break;
-    if (check.verdict == Verdict::failed || attempt > 0)
-      return fail("cannot open settings store " + path + ": " + check.reason);
+  std::string lock_error;
+  bool held_elsewhere = false;
+  if (!impl->lock.take(path + ".lock", &lock_error, &held_elsewhere))
+    return fail("cannot open settings store " + path + ": " + lock_error);
 
-    sqlite3_close(impl->db);
-    impl->db = nullptr;
-    std::string aside;
-    std::string move_error;
-    if (!move_aside(path, &aside, &move_error))
+  Connection c = connect(path);
+  if (!c.db) return fail("cannot open settings store " + path + ": " + c.error);
+  Check check;
+  if (std::string problem = store_files::header_problem(path); !problem.empty()) check = {Verdict::damaged, problem};
+  if (check.verdict == Verdict::ok) check = check_existing(c.db);
+  if (check.verdict == Verdict::ok) check = setup(c.db, true);
+  if (check.verdict == Verdict::failed) {
+    close_untouched(c.db);
+    return fail("cannot open settings store " + path + ": " + check.reason);
+  }
+  if (check.verdict == Verdict::damaged) {
+    const Rows rows = salvage(c.db);
+    close_untouched(c.db);
+    std::string aside, move_error;
+    if (!store_files::move_aside(path, &aside, &move_error))
       return fail("settings store " + path + " is damaged (" + check.reason + ") and " + move_error);
+    std::string insert_error;
+    c = fresh_store(path, rows, &insert_error);
+    if (!c.db) return fail("cannot open settings store " + path + ": " + c.error);
     warn_text = one_line("settings store " + path + " was damaged (" + check.reason + "); moved it to " + aside +
-                             " and started a fresh one",
+                             " and " + kept_text(rows.size(), insert_error),
                          kWhole);
   }
+  impl->db = c.db;
   sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  if (!impl->prepare(&error_text)) return fail("cannot open settings store " + path + ": " + error_text);
+  std::string prepare_error;
+  if (!impl->prepare(&prepare_error)) return fail("cannot open settings store " + path + ": " + prepare_error);
+  for (std::string& line : unusable_rows(impl->db, path)) impl->warn(std::move(line));
 
   if (warning) *warning = warn_text;
   if (error) error->clear();
@@ -388,44 +568,48 @@ std::unique_ptr<SettingsStore> SettingsStore::in_memory() {
 }
 
 int SettingsStore::get_int(std::string_view key) const {
-  sqlite3_stmt* s = impl_->get.get();
-  ResetOnExit reset(s);
-  if (bind_key(s, key) != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW) return 0;
-  return clamp_to_int(sqlite3_column_int64(s, 0));
-}
-
-bool SettingsStore::set_int(std::string_view key, int value) {
-  sqlite3_stmt* s = impl_->set.get();
-  int rc = bind_key(s, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, value);
-  if (impl_->bind_failed(rc, key, "save")) {
-    sqlite3_clear_bindings(s);
-    return false;
-  }
-  return impl_->write(s, key, "save");
+  int value = 0;
+  return impl_->read(&Impl::get, key, &value) ? value : 0;
 }
 
 bool SettingsStore::has_key(std::string_view key) const {
-  sqlite3_stmt* s = impl_->has.get();
-  ResetOnExit reset(s);
-  return bind_key(s, key) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
-}
-
-bool SettingsStore::remove(std::string_view key) {
-  sqlite3_stmt* s = impl_->del.get();
-  if (impl_->bind_failed(bind_key(s, key), key, "remove")) {
-    sqlite3_clear_bindings(s);
-    return false;
-  }
-  return impl_->write(s, key, "remove");
+  int ignored = 0;
+  return impl_->read(&Impl::has, key, &ignored);
 }
 
 std::map<std::string, int> SettingsStore::all() const {
-  std::map<std::string, int> out;
-  sqlite3_stmt* s = impl_->all.get();
-  ResetOnExit reset(s);
-  while (sqlite3_step(s) == SQLITE_ROW) out.emplace(column_string(s, 0), clamp_to_int(sqlite3_column_int64(s, 1)));
+  Rows out;
+  int rc = impl_->read_all_once(&out);
+  if (is_damage(rc) && impl_->recover(sqlite3_errmsg(impl_->db))) rc = impl_->read_all_once(&out);
   return out;
+}
+
+bool SettingsStore::set_int(std::string_view key, int value) {
+  return impl_->write({{Change::Op::set, std::string(key), value}}, false);
+}
+
+bool SettingsStore::remove(std::string_view key) {
+  return impl_->write({{Change::Op::remove, std::string(key), 0}}, false);
+}
+
+bool SettingsStore::add_int(std::string_view key, int amount) {
+  return impl_->write({{Change::Op::add, std::string(key), amount}}, true);
+}
+
+bool SettingsStore::raise_int(std::string_view key, int value) {
+  return impl_->write({{Change::Op::raise, std::string(key), value}}, true);
+}
+
+bool SettingsStore::add_all_or_none(std::initializer_list<std::pair<std::string_view, int>> amounts) {
+  std::vector<Change> changes;
+  for (const auto& [key, amount] : amounts) changes.push_back({Change::Op::add, std::string(key), amount});
+  return impl_->write(changes, false);
+}
+
+void SettingsStore::set_warning_sink(std::function<void(const std::string&)> sink) {
+  impl_->sink = std::move(sink);
+  if (!impl_->sink) return;
+  for (const std::string& line : std::exchange(impl_->unsent, {})) impl_->sink(line);
 }
 
 const std::string& SettingsStore::path() const { return impl_->path; }
@@ -443,7 +627,7 @@ std::string settings_store_path(const std::string& data_dir_flag, std::string* e
     if (error) *error = "cannot find a data folder: neither XDG_DATA_HOME nor HOME is set";
     return {};
   }
-  if (std::string problem = folder_problem(dir); !problem.empty()) {
+  if (std::string problem = store_files::folder_problem(dir.string()); !problem.empty()) {
     if (error) *error = one_line("cannot use data folder " + dir.string() + ": " + problem, kWhole);
     return {};
   }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -37,7 +38,9 @@ class TestWorld {
  public:
   // An empty world with no assets folder.
   TestWorld() : world_(options("")) {}
-  explicit TestWorld(const std::string& assets_dir) : world_(options(assets_dir)) {}
+  // `store` holds the saved progress (a real file in a test of saving); in memory when null.
+  explicit TestWorld(const std::string& assets_dir, std::unique_ptr<sd::SettingsStore> store = nullptr)
+      : world_(options(assets_dir, std::move(store))) {}
 
   sd::World& operator*() { return world_; }
   sd::World* operator->() { return &world_; }
@@ -66,9 +69,10 @@ class TestWorld {
   }
 
  private:
-  static sd::WorldOptions options(const std::string& assets_dir) {
+  static sd::WorldOptions options(const std::string& assets_dir, std::unique_ptr<sd::SettingsStore> store = nullptr) {
     sd::WorldOptions o;
     o.assets_dir = assets_dir;
+    o.store = std::move(store);
     o.echo_console = false;
     return o;
   }

@@ -26,8 +26,10 @@ struct Choice {
 class DriveWorld : public TestWorld {
  public:
   // `before` runs after the fresh world zeroed the class-level values, before the scene loads.
-  explicit DriveWorld(Choice c = {}, const std::function<void(sd::World&)>& before = {})
-      : TestWorld(SD_ASSETS_DIR), choice_(c) {
+  // `store`: the saved progress (in memory when null).
+  explicit DriveWorld(Choice c = {}, const std::function<void(sd::World&)>& before = {},
+                      std::unique_ptr<sd::SettingsStore> store = nullptr)
+      : TestWorld(SD_ASSETS_DIR, std::move(store)), choice_(c) {
     if (before) before(**this);
     game::mainmanu::forcar = c.car;
     game::mainmanu::levelno = c.level;

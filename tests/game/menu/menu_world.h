@@ -16,8 +16,10 @@ namespace sdtest {
 class MenuWorld : public TestWorld {
  public:
   // `before` runs before the menu's first frame: the saved state at launch.
+  // `store`: the saved progress the menu opens with (in memory when null).
   template <class F>
-  explicit MenuWorld(F before) : TestWorld(SD_ASSETS_DIR) {
+  explicit MenuWorld(F before, std::unique_ptr<sd::SettingsStore> store = nullptr)
+      : TestWorld(SD_ASSETS_DIR, std::move(store)) {
     before(**this);
     open();
   }

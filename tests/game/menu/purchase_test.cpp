@@ -156,11 +156,15 @@ TEST(SavedProgress, AdditionsHoldAtTheIntegerRange) {
       {-5, 3, -2},
   };
   for (const auto& c : cases) EXPECT_EQ(game::progress::add_saturating(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
-  auto store = sd::SettingsStore::in_memory();
-  EXPECT_EQ(game::progress::add_to_key(*store, "coins", 700), 700);
-  store->set_int("coins", INT_MAX - 1);
-  EXPECT_EQ(game::progress::add_to_key(*store, "coins", 1000), INT_MAX);
-  EXPECT_EQ(store->get_int("coins"), INT_MAX);
+  sd::World world;
+  EXPECT_TRUE(game::progress::add_to_key(world, "coins", 700));
+  EXPECT_EQ(world.prefs().get_int("coins"), 700);
+  world.prefs().set_int("coins", INT_MAX - 1);
+  EXPECT_TRUE(game::progress::add_to_key(world, "coins", 1000));
+  EXPECT_EQ(world.prefs().get_int("coins"), INT_MAX);
+  world.prefs().set_int("coins", INT_MIN + 5);
+  EXPECT_TRUE(game::progress::add_to_key(world, "coins", -10));
+  EXPECT_EQ(world.prefs().get_int("coins"), INT_MIN);
 }
 
 // A wrapped ownership count would read as "not owned" again.

@@ -160,10 +160,13 @@ TEST(SettingsStore, OpenCreatesMissingFolders) {
   EXPECT_TRUE(fs::is_regular_file(path));
 }
 
+constexpr int kSomeKept = -1;  // a cut file: whatever rows are left, each with its own value
+
 struct DamageCase {
   const char* name;
   // Turns the bytes of a real store file into the damaged file.
   std::optional<std::string> (*damage)(std::string real);
+  int kept;  // rows of the 300 that the fresh store still holds
 };
 
 std::optional<std::string> replace_all(std::string bytes, const std::string& from, const std::string& to) {
@@ -174,17 +177,19 @@ std::optional<std::string> replace_all(std::string bytes, const std::string& fro
 }
 
 const DamageCase kDamageCases[] = {
-    {"text", [](std::string) -> std::optional<std::string> { return "not a database\n"; }},
-    {"zeros", [](std::string) -> std::optional<std::string> { return std::string(8192, '\0'); }},
-    {"header_only", [](std::string real) -> std::optional<std::string> { return real.substr(0, 100); }},
-    {"first_page_only", [](std::string real) -> std::optional<std::string> { return real.substr(0, 4096); }},
+    {"text", [](std::string) -> std::optional<std::string> { return "not a database\n"; }, 0},
+    {"zeros", [](std::string) -> std::optional<std::string> { return std::string(8192, '\0'); }, 0},
+    {"header_only", [](std::string real) -> std::optional<std::string> { return real.substr(0, 100); }, 0},
+    {"first_page_only", [](std::string real) -> std::optional<std::string> { return real.substr(0, 4096); }, 0},
     {"cut_mid_page",
-     [](std::string real) -> std::optional<std::string> { return real.substr(0, real.size() / 2 + 1000); }},
+     [](std::string real) -> std::optional<std::string> { return real.substr(0, real.size() / 2 + 1000); },
+     kSomeKept},
     {"scribbled_page",
      [](std::string real) -> std::optional<std::string> {
        for (std::size_t i = 4096; i < 4096 + 64 && i < real.size(); ++i) real[i] = '\xff';
        return real;
-     }},
+     },
+     kSomeKept},
     // Only a full check finds a broken index: reading the table never touches it.
     {"scribbled_index_page",
      [](std::string real) -> std::optional<std::string> {
@@ -194,18 +199,14 @@ const DamageCase kDamageCases[] = {
          return real;
        }
        return std::nullopt;
-     }},
+     },
+     300},
     // Equal-length edits give a sound database of the wrong shape.
     {"other_column_name",
-     [](std::string real) { return replace_all(real, "value INTEGER NOT NULL", "valux INTEGER NOT NULL"); }},
+     [](std::string real) { return replace_all(real, "value INTEGER NOT NULL", "valux INTEGER NOT NULL"); }, 0},
     {"value_may_be_null",
-     [](std::string real) { return replace_all(real, "value INTEGER NOT NULL", "value INTEGER         "); }},
-    {"no_settings_table", [](std::string real) { return replace_all(real, "settings", "settingz"); }},
-    // The record of key-1 = 7, its value's serial type changed from 1-byte int to 1-byte text.
-    {"value_stored_as_text",
-     [](std::string real) {
-       return replace_all(real, std::string("\x03\x17\x01key-1\x07", 9), std::string("\x03\x17\x0fkey-1\x07", 9));
-     }},
+     [](std::string real) { return replace_all(real, "value INTEGER NOT NULL", "value INTEGER         "); }, 300},
+    {"no_settings_table", [](std::string real) { return replace_all(real, "settings", "settingz"); }, 0},
 };
 
 class DamagedFile : public testing::TestWithParam<DamageCase> {};
@@ -225,12 +226,19 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
   EXPECT_NE(warning.find(path + " "), std::string::npos) << warning;
   EXPECT_NE(warning.find(aside), std::string::npos) << warning;
   EXPECT_EQ(read_bytes(aside), *damaged);
-  EXPECT_EQ(store->all().size(), 0u);
+  const std::map<std::string, int> kept = store->all();
+  if (GetParam().kept != kSomeKept) {
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(GetParam().kept));
+  }
+  EXPECT_NE(warning.find(std::to_string(kept.size()) + " keys"), std::string::npos) << warning;
+  for (const auto& [key, value] : kept) EXPECT_EQ("key-" + std::to_string(value / 7), key) << "kept with its own value";
   EXPECT_TRUE(store->set_int("key-1", 5)) << store->last_error();
   store.reset();
   store = open_clean(path);
   ASSERT_TRUE(store);
-  EXPECT_EQ(store->get_int("key-1"), 5);
+  std::map<std::string, int> expected = kept;
+  expected["key-1"] = 5;
+  EXPECT_EQ(store->all(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsStore, DamagedFile, testing::ValuesIn(kDamageCases),
