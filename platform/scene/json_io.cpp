@@ -3,6 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,27 +14,112 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Value from_json(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::boolean: return Value(j.get<bool>());
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return Value(j.get<double>());
-    case Json::value_t::string: return Value(j.get<std::string>());
-    case Json::value_t::array: {
-      Value::Array a;
-      a.reserve(j.size());
-      for (const auto& e : j) a.push_back(from_json(e));
-      return Value(std::move(a));
-    }
-    case Json::value_t::object: {
-      Value::Object o;
-      o.reserve(j.size());
-      for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), from_json(it.value()));
-      return Value(std::move(o));
-    }
-    default: return Value();
+// Builds Values straight from the parser's events: no intermediate tree, no recursion, and
+// a depth limit so that a hostile file cannot exhaust the stack of whoever walks the result.
+class ValueBuilder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  Value root;
+  bool too_deep = false;
+  std::size_t error_byte = 0;
+  std::string error;  // the parser's complaint, when it had one
+
+  bool null() { return put(Value()); }
+  bool boolean(bool b) { return put(Value(b)); }
+  bool number_integer(number_integer_t n) { return put(Value(static_cast<double>(n))); }
+  bool number_unsigned(number_unsigned_t n) { return put(Value(static_cast<double>(n))); }
+  bool number_float(number_float_t d, const string_t&) { return put(Value(static_cast<double>(d))); }
+  bool string(string_t& s) { return put(Value(std::move(s))); }
+  bool binary(binary_t&) { return put(Value()); }
+  bool start_object(std::size_t) { return open(Value(Value::Object{})); }
+  bool start_array(std::size_t) { return open(Value(Value::Array{})); }
+  bool key(string_t& k) {
+    keys_.back() = std::move(k);
+    return true;
   }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t byte, const std::string& token, const nlohmann::detail::exception& e) {
+    error_byte = byte;
+    if (e.id == 406) {  // a number beyond the range of a double; point at its first digit
+      error = "the number " + token + " is out of range";
+      if (byte >= token.size()) error_byte = byte - token.size() + 1;
+    } else {
+      // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." -> the tail
+      error = e.what();
+      if (auto p = error.find(": "); p != std::string::npos) error = error.substr(p + 2);
+      error = "malformed JSON: " + error;
+    }
+    return false;
+  }
+
+ private:
+  bool open(Value container) {
+    if (open_.size() >= kMaxJsonDepth) {
+      too_deep = true;
+      return false;
+    }
+    open_.push_back(std::move(container));
+    keys_.emplace_back();
+    places_.emplace_back();
+    return true;
+  }
+  bool close() {
+    Value done = std::move(open_.back());
+    open_.pop_back();
+    keys_.pop_back();
+    places_.pop_back();
+    return put(std::move(done));
+  }
+  bool put(Value v) {
+    if (open_.empty()) {
+      root = std::move(v);
+      return true;
+    }
+    Value& top = open_.back();
+    if (top.is_array()) {
+      top.as_array().push_back(std::move(v));
+      return true;
+    }
+    // A repeated key keeps its first place and takes the last value.
+    auto& members = top.as_object();
+    const auto [at, fresh] = places_.back().try_emplace(keys_.back(), members.size());
+    if (fresh)
+      members.emplace_back(std::move(keys_.back()), std::move(v));
+    else
+      members[at->second].second = std::move(v);
+    return true;
+  }
+
+  // One entry for each array and object not yet closed, outermost first.
+  std::vector<Value> open_;
+  std::vector<std::string> keys_;                                   // the key being read
+  std::vector<std::unordered_map<std::string, std::size_t>> places_;  // where each key is
+};
+
+// Where the value that nests one level too deep opens.
+std::size_t byte_past_depth(const std::string& text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_text = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_text) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_text = false;
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i + 1;
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    }
+  }
+  return text.size();
 }
 
 Json to_json_value(const Value& v) {
@@ -77,16 +164,25 @@ std::string position_of(const std::string& text, std::size_t byte) {
 }  // namespace
 
 bool parse_json(const std::string& text, const std::string& label, Value& out, std::string& error) {
+  ValueBuilder b;
+  bool ok = false;
   try {
-    out = from_json(Json::parse(text));
-    return true;
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." -> the tail
-    if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-    error = label + ":" + position_of(text, e.byte) + ": malformed JSON: " + what;
+    ok = Json::sax_parse(text, &b);
+  } catch (const Json::exception& e) {  // the parser reports through parse_error; this is a last guard
+    error = label + ": malformed JSON: " + e.what();
     return false;
   }
+  if (ok) {
+    out = std::move(b.root);
+    return true;
+  }
+  if (b.too_deep) {
+    error = label + ":" + position_of(text, byte_past_depth(text, kMaxJsonDepth)) + ": values nest deeper than " +
+            std::to_string(kMaxJsonDepth) + " levels";
+  } else {
+    error = label + ":" + position_of(text, b.error_byte) + ": " + b.error;
+  }
+  return false;
 }
 
 bool read_json_file(const std::string& path, Value& out, std::string& error) {
