@@ -1,11 +1,15 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "platform/app/app_config.h"
 #include "platform/core/world.h"
+#include "platform/scene/asset_library.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/settings_store.h"
 
 namespace app {
@@ -15,6 +19,8 @@ bool read_script_file(const std::string& name, std::string& text) {
   if (name == "-") {
     ss << std::cin.rdbuf();
   } else {
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec)) return false;  // opens, and reads as nothing
     std::ifstream in(name, std::ios::binary);
     if (!in) return false;
     ss << in.rdbuf();
@@ -23,11 +29,44 @@ bool read_script_file(const std::string& name, std::string& text) {
   return true;
 }
 
+std::vector<std::string> content_faults(const std::string& assets_dir) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> faults;
+  // A world of its own, silent and with no saved progress, to build the scenes in.
+  sd::WorldOptions wo;
+  wo.assets_dir = assets_dir;
+  wo.echo_console = false;
+  sd::World world(std::move(wo));
+  const fs::path assets = assets_dir;
+  std::error_code ec;
+  if (fs::is_directory(assets / "library", ec)) {
+    sd::AssetLibrary scratch;
+    scratch.load_dir((assets / "library").string(), faults);
+  }
+  sd::read_scene_list(assets_dir, faults);
+  for (const auto& entry : fs::directory_iterator(assets / "config", ec))
+    if (entry.path().extension() == ".json")
+      if (sd::ConfigFile config(assets_dir, entry.path().stem().string()); !config.error().empty())
+        faults.push_back(config.error());
+  // Scenes name library assets: with a damaged library every scene would fail again.
+  if (!faults.empty()) return faults;
+  // Building each scene once reads its prefabs and level layouts too; the result is dropped.
+  for (const auto& name : world.scene_list())
+    for (auto& e : sd::load_scene_file(world, name).errors) faults.push_back(std::move(e));
+  return faults;
+}
+
 std::unique_ptr<sd::World> make_world(const Options& opt) {
   std::string error;
   const std::string store_path = sd::settings_store_path(opt.data_dir, &error);
   if (store_path.empty()) {
     std::fprintf(stderr, "stuntdrive: %s\n", error.c_str());
+    return nullptr;
+  }
+  // Damaged content stops the game here, before the saves are opened, not later when the
+  // player reaches it.
+  if (const auto faults = content_faults(opt.assets_dir); !faults.empty()) {
+    for (const auto& f : faults) std::fprintf(stderr, "stuntdrive: %s\n", f.c_str());
     return nullptr;
   }
   std::string warning;

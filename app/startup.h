@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/headless.h"
 
@@ -15,6 +16,10 @@ namespace app {
 
 // Reads a script file, or standard input for "-".
 bool read_script_file(const std::string& name, std::string& text);
+
+// Every fault in the content a run may read (asset library, scene list, config files, each
+// listed scene with its prefabs and layouts), one line each; empty when all of it is sound.
+std::vector<std::string> content_faults(const std::string& assets_dir);
 
 // Opens the saved progress and builds the world with the first listed scene requested
 // (it loads in the first frame). Null when the data folder or the scene list is unusable.

@@ -113,7 +113,8 @@ class Builder final : public RefResolver {
   // ---- prefabs: plain JSON templates merged with the instance's overrides
 
   const Value* prefab(const std::string& name, const std::string& path) {
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return &it->second;
+    // A damaged file is reported once, not once for every copy of it.
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.is_null() ? nullptr : &it->second;
     const auto file = std::filesystem::path(world_.assets_dir()) / "prefabs" / (name + ".json");
     Value doc;
     std::string err;
@@ -123,10 +124,12 @@ class Builder final : public RefResolver {
     }
     if (!read_json_file(file.string(), doc, err)) {
       out_.errors.push_back(err);
+      prefabs_.emplace(name, Value());
       return nullptr;
     }
     if (!doc.is_object()) {
       fail(path, "prefab", file.string() + " is not an object");
+      prefabs_.emplace(name, Value());
       return nullptr;
     }
     return &prefabs_.emplace(name, std::move(doc)).first->second;
@@ -138,7 +141,9 @@ class Builder final : public RefResolver {
       std::vector<std::string> errors;
       Value laid = expand_layout(node, world_.assets_dir(), errors);
       for (const auto& e : errors) fail(path, "", e);
-      return errors.empty() ? expand(laid, path, depth) : Value();
+      if (errors.empty()) return expand(laid, path, depth);
+      broken_.push_back(path);
+      return Value();
     }
     Value result = node;
     if (const Value* p = node.find("prefab")) {
@@ -151,7 +156,10 @@ class Builder final : public RefResolver {
         return Value();
       }
       const Value* base = prefab(p->as_string(), path);
-      if (!base) return Value();
+      if (!base) {
+        broken_.push_back(path);
+        return Value();
+      }
       result = expand(*base, path, depth + 1);
       if (result.is_null()) return result;
       apply_override(result, node, path, depth);
@@ -326,15 +334,32 @@ class Builder final : public RefResolver {
         fail(p.path, where, "a required reference is missing");
         continue;
       }
-      if (auto e = f->set(*p.component, v, ScopedResolver(*this, p.prefab_root)); !e.empty()) fail(p.path, where, e);
+      if (auto e = f->set(*p.component, v, ScopedResolver(*this, p.prefab_root)); !e.empty() && !names_broken(v))
+        fail(p.path, where, e);
     }
     for (const auto& f : p.type->fields)
       if (f.required && !p.fields.find(f.name)) fail(p.path, p.type->name + "." + f.name, "a required reference is missing");
   }
 
+  // A reference into an object that could not be built is not a fault of its own: the
+  // object's fault is already reported.
+  bool names_broken(const Value& v) const {
+    if (v.is_array()) {
+      for (const Value& e : v.as_array())
+        if (names_broken(e)) return true;
+      return false;
+    }
+    if (!v.is_string()) return false;
+    const std::string& s = v.as_string();
+    for (const auto& b : broken_)
+      if (s == b || (s.size() > b.size() && s.compare(0, b.size(), b) == 0 && s[b.size()] == '/')) return true;
+    return false;
+  }
+
   World& world_;
   std::string file_;
   SceneBuild& out_;
+  std::vector<std::string> broken_;  // paths of objects whose prefab or layout failed
   std::vector<Pending> pending_;
   std::map<std::string, Value> prefabs_;
 };
