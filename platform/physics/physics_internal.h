@@ -194,6 +194,7 @@ struct PhysicsWorld::Impl {
   bool structure_dirty = false;
   bool reassign_all = false;
   double accumulator = 0;
+  bool fell_behind = false;  // the last frame hit the step cap (said once per spell)
   std::uint64_t steps = 0;
 
   struct Pair {

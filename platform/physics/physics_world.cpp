@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_internal.h"
@@ -629,10 +630,24 @@ void PhysicsWorld::fixed_phase(float scaled_delta) {
   constexpr double kSlack = 1e-6;  // 1/50 s frames must give exactly one step each
   if (im.accumulator + kSlack < kFixedStep) return;
   im.poll_components();
-  while (im.accumulator + kSlack >= kFixedStep) {
+  int steps = 0;
+  while (im.accumulator + kSlack >= kFixedStep && steps < kMaxStepsPerFrame) {
     im.accumulator -= kFixedStep;
     im.step_once();
+    ++steps;
   }
+  // A huge time scale would otherwise keep one frame stepping for ever: the rest is dropped.
+  const bool behind = im.accumulator + kSlack >= kFixedStep;
+  if (behind) {
+    if (!im.fell_behind) {
+      char line[160];
+      std::snprintf(line, sizeof line, "physics: a frame runs at most %d steps; %.3g s of game time skipped", kMaxStepsPerFrame,
+                    im.accumulator);
+      im.world.console().log(line);
+    }
+    im.accumulator = 0;
+  }
+  im.fell_behind = behind;
   if (im.accumulator < 0) im.accumulator = 0;
 }
 

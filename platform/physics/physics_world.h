@@ -24,6 +24,7 @@ struct RaycastHit {
 class PhysicsWorld final : public WorldSystem {
  public:
   static constexpr float kFixedStep = 0.02f;  // seconds of scaled time
+  static constexpr int kMaxStepsPerFrame = 100;  // 2 s of scaled time in one frame at most
 
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;

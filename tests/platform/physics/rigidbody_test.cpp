@@ -44,8 +44,35 @@ INSTANTIATE_TEST_SUITE_P(Frames, FixedStep,
                                            StepCase{"At30fps", 1.0f / 30, 1, 30, 50},
                                            StepCase{"HalfSpeed", 1.0f / 60, 0.5f, 60, 25},
                                            StepCase{"Paused", 1.0f / 60, 0, 60, 0},
-                                           StepCase{"LongFrameIsCapped", 1.0f, 1, 1, 16}),
+                                           StepCase{"LongFrameIsCapped", 1.0f, 1, 1, 16},
+                                           StepCase{"HugeTimeScaleRunsTheStepCapEachFrame", 1.0f / 60, 1e38f, 3,
+                                                    3 * sd::PhysicsWorld::kMaxStepsPerFrame}),
                          [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(FixedStepCap, OneConsoleLineEachTimeFramesFallBehind) {
+  sdtest::TestWorld w;
+  auto lines = [&] {
+    int n = 0;
+    for (const auto& l : w->console().lines()) n += l.rfind("physics: a frame runs at most", 0) == 0;
+    return n;
+  };
+  w->set_time_scale(50);  // 0.83 s of game time a frame: 41 steps, under the cap
+  w.step(5);
+  EXPECT_EQ(lines(), 0);
+  w->set_time_scale(1e38f);
+  w.step(5);
+  EXPECT_EQ(lines(), 1);
+  w->set_time_scale(1);
+  w.step(5);
+  w->set_time_scale(1e30f);
+  w.step(5);
+  EXPECT_EQ(lines(), 2);
+  // What was skipped is gone: normal time steps normally again.
+  w->set_time_scale(1);
+  const auto before = physics(w).steps_taken();
+  w.step(60);
+  EXPECT_EQ(physics(w).steps_taken() - before, 50u);
+}
 
 TEST(Rigidbody, PausedTimeFreezesBodiesAndKeepsTheirForcesForLater) {
   sdtest::TestWorld w;
