@@ -1,11 +1,34 @@
 // stuntdrive: the command line; the window by default, or the headless runner.
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/headless.h"
 #include "app/soak.h"
 #include "app/windowed.h"
+
+namespace {
+
+// An empty value would quietly mean "the default" (for --data-dir, the player's own saves).
+std::string not_empty(const std::string& s) { return s.empty() ? "an empty value names nothing" : std::string(); }
+
+std::string finite_number(const std::string& s) {
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  return end != s.c_str() && *end == '\0' && std::isfinite(d) ? std::string() : "expected a finite number, got " + s;
+}
+
+std::string script_file(const std::string& s) {
+  if (s.empty()) return not_empty(s);
+  std::error_code ec;
+  if (s != "-" && std::filesystem::is_directory(s, ec)) return s + " is a folder, not a script";
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   app::Options opt;
@@ -14,11 +37,16 @@ int main(int argc, char** argv) {
   CLI::App cli{"stuntdrive: a 3D stunt-driving and racing game"};
   cli.set_version_flag("--version", std::string("stuntdrive ") + SD_VERSION);
   auto* headless = cli.add_flag("--headless", opt.headless, "run without a window, at fixed frames");
-  cli.add_option("--data-dir", opt.data_dir, "folder of the saved progress (default $XDG_DATA_HOME/stuntdrive)");
-  cli.add_option("--assets", opt.assets_dir, "folder of scenes and data to read")->capture_default_str();
-  cli.add_option("--dt", opt.dt, "seconds per frame in a headless run")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
+  cli.add_option("--data-dir", opt.data_dir, "folder of the saved progress (default $XDG_DATA_HOME/stuntdrive)")
+      ->check(not_empty);
+  cli.add_option("--assets", opt.assets_dir, "folder of scenes and data to read")->check(not_empty)->capture_default_str();
+  cli.add_option("--dt", opt.dt, "seconds per frame in a headless run")
+      ->check(finite_number)
+      ->check(CLI::Range(1e-4, 1.0))
+      ->capture_default_str();
   cli.add_option("--seed", opt.seed, "seed of the random source")->capture_default_str();
-  auto* script = cli.add_option("--script", opt.script, "a command script to run (FILE, or - for standard input)");
+  auto* script =
+      cli.add_option("--script", opt.script, "a command script to run (FILE, or - for standard input)")->check(script_file);
   auto* soak = cli.add_option("--soak", opt.soak_seconds, "play level 1 over and over for SECONDS, printing memory use")
       ->needs(headless)
       ->excludes(script);

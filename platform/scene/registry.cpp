@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/scene/json_io.h"
+
 namespace sd {
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
@@ -74,6 +76,13 @@ std::string expect_number(const Value& v) {
   return {};
 }
 
+std::string expect_float(const Value& v) {
+  if (auto e = expect_number(v); !e.empty()) return e;
+  if (std::fabs(v.as_number()) > std::numeric_limits<float>::max())
+    return "expected a number within a float's range, got " + to_json(v);
+  return {};
+}
+
 std::string expect_int(const Value& v) {
   if (!v.is_number()) return wrong_type("an integer", v);
   const double d = v.as_number();
@@ -87,7 +96,8 @@ std::string FieldTraits<Vec3>::set(Vec3& out, const Value& v, const RefResolver&
   float xyz[3];
   for (int i = 0; i < 3; ++i) {
     const Value& e = v.as_array()[static_cast<std::size_t>(i)];
-    if (auto err = expect_number(e); !err.empty()) return wrong_type("an array of 3 numbers", e);
+    if (!e.is_number()) return wrong_type("an array of 3 numbers", e);
+    if (auto err = expect_float(e); !err.empty()) return err;
     xyz[i] = static_cast<float>(e.as_number());
   }
   out = {xyz[0], xyz[1], xyz[2]};
@@ -120,6 +130,7 @@ std::string FieldTraits<Color>::set(Color& out, const Value& v, const RefResolve
   float ch[4] = {1, 1, 1, 1};
   for (std::size_t i = 0; i < v.as_array().size(); ++i) {
     if (!v.as_array()[i].is_number()) return wrong_type("a colour [r, g, b] or [r, g, b, a]", v.as_array()[i]);
+    if (auto err = expect_float(v.as_array()[i]); !err.empty()) return err;
     ch[i] = static_cast<float>(v.as_array()[i].as_number());
   }
   out = {ch[0], ch[1], ch[2], ch[3]};

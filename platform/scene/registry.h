@@ -112,6 +112,8 @@ struct FieldTraits;
 
 std::string expect_number(const Value& v);
 std::string expect_int(const Value& v);
+// A finite number that a float holds (a double beyond ±3.4e38 has no float to become).
+std::string expect_float(const Value& v);
 std::string wrong_type(const char* wanted, const Value& got);
 
 template <>
@@ -129,7 +131,7 @@ struct FieldTraits<float> {
   static constexpr FieldKind kind = FieldKind::Float;
   static Value get(float v) { return Value(v); }
   static std::string set(float& out, const Value& v, const RefResolver&) {
-    if (auto e = expect_number(v); !e.empty()) return e;
+    if (auto e = expect_float(v); !e.empty()) return e;
     out = static_cast<float>(v.as_number());
     return {};
   }

@@ -112,7 +112,9 @@ std::string index_value(Target& t, int index, const std::string& what) {
     return what + "[" + std::to_string(index) + "] is out of range (size " + std::to_string(a.size()) + ")";
   Value whole = t.value;
   auto assign_whole = t.assign;
-  t.value = a[static_cast<std::size_t>(index)];
+  // The element is copied out first: assigning it straight into t.value would free the array it lives in.
+  Value element = a[static_cast<std::size_t>(index)];
+  t.value = std::move(element);
   if (assign_whole)
     t.assign = [whole, assign_whole, index](const Value& v) mutable {
       whole.as_array()[static_cast<std::size_t>(index)] = v;
@@ -176,6 +178,7 @@ std::string object_step(World& w, GameObject& o, Component* self, const Segment&
       float q[4];
       for (std::size_t i = 0; i < 4; ++i) {
         if (!v.as_array()[i].is_number()) return wrong_type("an array of 4 numbers", v.as_array()[i]);
+        if (auto e = expect_float(v.as_array()[i]); !e.empty()) return e;
         q[i] = static_cast<float>(v.as_array()[i].as_number());
       }
       op->transform().set_rotation(Quat(q[0], q[1], q[2], q[3]));
@@ -297,7 +300,8 @@ std::string evaluate(World& w, const std::string& expr, Target& out) {
   }
   if (expr == "time_scale") {
     out = value_target(w.time_scale(), [&w](const Value& v) {
-      if (auto e = expect_number(v); !e.empty()) return e;
+      if (auto e = expect_float(v); !e.empty()) return e;
+      if (v.as_number() < 0) return std::string("expected a time scale of 0 or more");
       w.set_time_scale(static_cast<float>(v.as_number()));
       return std::string();
     });
@@ -305,7 +309,7 @@ std::string evaluate(World& w, const std::string& expr, Target& out) {
   }
   if (expr == "volume") {
     out = value_target(w.listener_volume(), [&w](const Value& v) {
-      if (auto e = expect_number(v); !e.empty()) return e;
+      if (auto e = expect_float(v); !e.empty()) return e;
       w.set_listener_volume(static_cast<float>(v.as_number()));
       return std::string();
     });
@@ -395,7 +399,12 @@ std::string read_value(World& w, const std::string& word, Value& out) {
   if (c == '"' || c == '[' || c == '-' || c == '.' || (c >= '0' && c <= '9') || word == "true" ||
       word == "false" || word == "null") {
     std::string err;
-    if (!parse_json(word, "value", out, err)) return "cannot read the value " + word;
+    if (!parse_json(word, "value", out, err)) {
+      // "value:1:COLUMN: why" -> "why"
+      const auto why = err.find(": ");
+      const std::string shown = word.size() > 40 ? word.substr(0, 40) + "..." : word;
+      return "cannot read the value " + shown + (why == std::string::npos ? "" : " (" + err.substr(why + 2) + ")");
+    }
     return {};
   }
   Target t;

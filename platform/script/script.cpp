@@ -1,6 +1,8 @@
 #include "platform/script/script.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -56,12 +58,22 @@ bool split_words(const std::string& line, std::vector<std::string>& out, std::st
   return true;
 }
 
-bool is_number(const std::string& s) {
+// A finite number written out in full (no "nan", "inf", nor one beyond the range of a double).
+bool read_number(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return end && *end == '\0';
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
 }
+
+// A whole number in [lo, hi], checked before it is ever converted to an integer type.
+bool read_whole(const std::string& s, double lo, double hi) {
+  double d = 0;
+  return read_number(s, d) && d >= lo && d <= hi && d == std::floor(d);
+}
+
+constexpr double kIntMin = std::numeric_limits<int>::min();
+constexpr double kIntMax = std::numeric_limits<int>::max();
 
 std::string check(const ScriptCommand& c) {
   const auto n = c.args.size();
@@ -72,7 +84,8 @@ std::string check(const ScriptCommand& c) {
   };
   if (v == "call") {
     if (auto e = count(1, 2, "call TYPE.HANDLER [INT]"); !e.empty()) return e;
-    if (n == 2 && !is_number(c.args[1])) return "call takes an integer argument, got \"" + c.args[1] + "\"";
+    if (n == 2 && !read_whole(c.args[1], kIntMin, kIntMax))
+      return "call takes a 32-bit integer argument, got \"" + c.args[1] + "\"";
     return {};
   }
   if (v == "get") return count(1, 1, "get EXPR");
@@ -84,19 +97,21 @@ std::string check(const ScriptCommand& c) {
   }
   if (v == "wait") {
     if (auto e = count(1, 1, "wait SECONDS"); !e.empty()) return e;
-    if (!is_number(c.args[0]) || std::strtod(c.args[0].c_str(), nullptr) < 0) return "wait takes seconds, got \"" + c.args[0] + "\"";
+    double seconds = 0;
+    if (!read_number(c.args[0], seconds) || seconds < 0) return "wait takes seconds, got \"" + c.args[0] + "\"";
     return {};
   }
   if (v == "frames") {
     if (auto e = count(1, 1, "frames N"); !e.empty()) return e;
-    const double f = is_number(c.args[0]) ? std::strtod(c.args[0].c_str(), nullptr) : -1;
-    if (f < 0 || f != static_cast<double>(static_cast<long long>(f))) return "frames takes a whole number, got \"" + c.args[0] + "\"";
+    if (!read_whole(c.args[0], 0, kIntMax))
+      return "frames takes a whole number, got \"" + c.args[0] + "\"";
     return {};
   }
   if (v == "until") {
     if (n != 5 || c.args[3] != "max") return "usage: until EXPR OP VALUE max SECONDS";
     if (!kOps.count(c.args[1])) return "unknown operator \"" + c.args[1] + "\"";
-    if (!is_number(c.args[4])) return "max takes seconds, got \"" + c.args[4] + "\"";
+    double seconds = 0;
+    if (!read_number(c.args[4], seconds) || seconds < 0) return "max takes seconds, got \"" + c.args[4] + "\"";
     return {};
   }
   if (v == "expect") {
@@ -107,8 +122,7 @@ std::string check(const ScriptCommand& c) {
   if (v == "pref") {
     if (n >= 1 && c.args[0] == "set") {
       if (n != 3) return "usage: pref set KEY VALUE";
-      const double d = is_number(c.args[2]) ? std::strtod(c.args[2].c_str(), nullptr) : 0.5;
-      if (d != static_cast<double>(static_cast<long long>(d)) || d < -2147483648.0 || d > 2147483647.0)
+      if (!read_whole(c.args[2], kIntMin, kIntMax))
         return "pref set takes a 32-bit integer, got \"" + c.args[2] + "\"";
       return {};
     }

@@ -92,7 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unknown handler", "call mainmanu.fly\n", 2, "", "FILE:1: mainmanu has no handler \"fly\""},
         Case{"no pedal in the scene", "frames 1\npedal gas on\n", 2, "", "FILE:2: "},
         Case{"nothing checked past a fault", "frobnicate\nget frame\n", 2, "", "FILE:1:"},
-        Case{"pref value out of range", "pref set coins 3000000000\n", 2, "", "FILE:1: pref set takes a 32-bit integer"}),
+        Case{"pref value out of range", "pref set coins 3000000000\n", 2, "", "FILE:1: pref set takes a 32-bit integer"},
+        Case{"pref value far out of range", "pref set coins 1e65\n", 2, "", "FILE:1: pref set takes a 32-bit integer, got \"1e65\""},
+        Case{"handler argument out of range", "call levelimglock.unlock 99999999999\n", 2, "",
+             "FILE:1: call takes a 32-bit integer argument, got \"99999999999\""},
+        Case{"frame count beyond any integer", "frames 4.4e34\n", 2, "", "FILE:1: frames takes a whole number, got \"4.4e34\""},
+        Case{"wait for ever", "wait inf\n", 2, "", "FILE:1: wait takes seconds, got \"inf\""},
+        Case{"wait beyond a double", "wait 1e999\n", 2, "", "FILE:1: wait takes seconds, got \"1e999\""},
+        Case{"wait not a number", "wait nan\n", 2, "", "FILE:1: wait takes seconds, got \"nan\""},
+        Case{"until with no end", "until frame < 0 max inf\n", 2, "", "FILE:1: max takes seconds, got \"inf\""},
+        Case{"until max not a number", "until frame < 0 max nan\n", 2, "", "FILE:1: max takes seconds, got \"nan\""},
+        Case{"value beyond a double", "set mainmanu.forcar 1e999\n", 2, "",
+             "FILE:1: cannot read the value 1e999 (the number 1e999 is out of range)"},
+        Case{"array element beyond a double", "frames 1\nset tag:Untagged.position [0,6e727,0]\n", 2, "",
+             "FILE:2: cannot read the value [0,6e727,0] (the number 6e727 is out of range)"},
+        Case{"position beyond a float", "frames 1\nset tag:Untagged.position [1e39,0,0]\n", 2, "",
+             "FILE:2: tag:Untagged.position: expected a number within a float's range, got 1e+39"},
+        Case{"time scale beyond a float", "set time_scale 1e39\n", 2, "",
+             "FILE:1: time_scale: expected a number within a float's range, got 1e+39"},
+        Case{"a huge time scale still runs its frames", "set time_scale 1e38\nframes 3\nexpect frame == 3\n", 0, "",
+             "physics: a frame runs at most 100 steps"},
+        Case{"indexed read of a computed array", "frames 1\nset tag:Untagged.position [1.5, 2, 3]\nget tag:Untagged.position[0]\n",
+             0, R"({"get":"tag:Untagged.position[0]","value":1.5})", ""}),
     [](const ::testing::TestParamInfo<Case>& p) {
       std::string n;
       for (const char* c = p.param.what; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -133,6 +154,11 @@ TEST_F(Program, CommandLineFaultsAreOneLineAndStatusTwo) {
       {"unknown flag", "--headless --warp 9", 2, "--warp (see --help)"},
       {"unreadable script", "--headless --script " + (dir / "absent.sds").string(), 2, "stuntdrive: cannot read the script"},
       {"zero frame time", "--headless --dt 0 --script -", 2, "--dt"},
+      {"frame time not a number", "--headless --dt nan --script -", 2, "--dt: expected a finite number, got nan"},
+      {"infinite frame time", "--headless --dt inf --script -", 2, "--dt: expected a finite number, got inf"},
+      {"script that is a folder", "--headless --script " + dir.string(), 2, "--script: " + dir.string() + " is a folder"},
+      {"empty script name", "--headless --script ''", 2, "--script: an empty value names nothing"},
+      {"empty data folder", "--headless --data-dir '' --script -", 2, "--data-dir: an empty value names nothing"},
       {"data folder that is a file", "--headless --data-dir " + (dir / "plainfile").string() + " --script -", 2,
        (dir / "plainfile").string()},
   };
@@ -168,13 +194,19 @@ TEST_F(Program, ADamagedSaveIsMovedAsideAndTheGameStarts) {
 
 namespace {
 
-TEST_F(Program, AScriptStopsWhenASceneFailsToLoad) {
+TEST_F(Program, ScenesThatCannotLoadStopTheProgramBeforeTheScript) {
   // The fixture's scenes use a component only the unit tests have, so the program cannot load them.
   const Outcome r = run(std::string("--assets ") + SD_FIXTURES_DIR + "/scene", "frames 1\nget frame\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("scenes/good.json: hub: Linker: unknown component type"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(":1: the scene \"good\" did not load"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Program, AValueNestedFiftyThousandDeepIsOneLine) {
+  const Outcome r = run("", "set mainmanu.forcar " + std::string(50000, '[') + std::string(50000, ']') + "\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, script_path() + ":1: cannot read the value " + std::string(40, '[') +
+                       "... (values nest deeper than 256 levels)\n");
 }
 
 }  // namespace
