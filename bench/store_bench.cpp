@@ -58,4 +58,29 @@ void BM_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_GetInt)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A launch's open of a store of the game's size: the lock, the full integrity check (index
+// against table), the scan for unusable rows and the statements.
+void BM_OpenStore(benchmark::State& state) {
+  std::string dir = (fs::temp_directory_path() / "sd-bench-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) std::abort();
+  const std::string path = dir + "/settings.db";
+  {
+    std::string warning, error;
+    auto store = sd::SettingsStore::open(path, &warning, &error);
+    if (!store) std::abort();
+    for (const char* key : {"coins", "levels", "cars", "carss", "carsss", "RemoveAds"}) store->set_int(key, 1);
+  }
+  for (auto _ : state) {
+    std::string warning, error;
+    auto store = sd::SettingsStore::open(path, &warning, &error);
+    if (!store || !warning.empty()) {
+      state.SkipWithError("open failed");
+      break;
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_OpenStore)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace

@@ -635,4 +635,7 @@ std::string settings_store_path(const std::string& data_dir_flag, std::string* e
   return (dir / "settings.db").string();
 }
 
+#undef SD_USABLE_ROW
+#undef SD_USABLE_VALUE
+
 }  // namespace sd
