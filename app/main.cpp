@@ -9,6 +9,7 @@
 #include "app/headless.h"
 #include "app/soak.h"
 #include "app/windowed.h"
+#include "platform/script/verbs.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1000))
       ->capture_default_str();
   cli.add_flag("--verbose", win.verbose, "in the window, write the game's debug console lines to standard error too");
+  cli.footer(sd::script_language_help());
   opt.assets_dir = SD_DEFAULT_ASSETS;
   try {
     cli.parse(argc, argv);

@@ -1,7 +1,6 @@
 #pragma once
 // Runs a parsed script against a world. Results go to `out`, one JSON object a line.
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -28,14 +27,11 @@ struct ScriptHost {
 class ScriptRunner {
  public:
   ScriptRunner(World& world, ScriptHost host) : world_(world), host_(std::move(host)) {}
-  // Messages for a failure go to standard error as "FILE:LINE: message".
+  // Runs each command's verb (see verbs.h). Messages for a failure go to standard error as
+  // "FILE:LINE: message".
   ScriptStatus run(const Script& script);
 
  private:
-  ScriptStatus exec(const Script& script, const ScriptCommand& c);
-  ScriptStatus fail(const Script& s, const ScriptCommand& c, ScriptStatus status, const std::string& message);
-  bool advance(std::string& fault);
-
   World& world_;
   ScriptHost host_;
 };
