@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "platform/core/world.h"
 #include "platform/scene/json_io.h"
@@ -107,7 +108,11 @@ class Builder final : public RefResolver {
     std::string line = file_ + ": ";
     if (!path.empty()) line += path + ": ";
     if (!field.empty()) line += field + ": ";
-    out_.errors.push_back(line + message);
+    line += message;
+    // Names and keys come from the file and may hold a line break; a fault stays one line.
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    out_.errors.push_back(std::move(line));
   }
 
   // ---- prefabs: plain JSON templates merged with the instance's overrides

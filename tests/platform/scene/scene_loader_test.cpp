@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
               {"test.json: a: Linker.material: no material named \"day\""}},
         Fault{"unknown object key", R"({"objects": [{"name": "a", "colour": "red"}]})",
               {"test.json: a: colour: unknown key"}},
+        Fault{"line breaks in a name and a key", R"({"objects": [{"name": "a\nb", "col\r\nour": 1}]})",
+              {"test.json: a?b: col??our: unknown key"}},
         Fault{"object without a name", R"({"objects": [{"name": "a", "children": [{"tag": "x"}]}]})",
               {"test.json: a/?: name: every object needs a name"}},
         Fault{"bad position", R"({"objects": [{"name": "a", "position": "up"}]})",
