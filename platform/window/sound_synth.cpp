@@ -26,7 +26,8 @@ constexpr std::array<std::string_view, 5> kClipKeys{"name", "parts", "duration",
 
 std::string unknown_key(const Value& o, bool part_keys, bool clip_keys) {
   if (!o.is_object()) return {};
-  for (const auto& [key, value] : o.as_object()) {
+  for (const auto& entry : o.as_object()) {
+    const std::string& key = entry.first;  // clang 14 cannot capture a structured binding
     const auto in = [&](const auto& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
     if (!(part_keys && in(kPartKeys)) && !(clip_keys && in(kClipKeys))) return key;
   }
