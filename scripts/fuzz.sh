@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [CMAKE_ARGS...]
 #   STUNTDRIVE_FUZZ_RUNS     inputs per target (default 1000000)
 #   STUNTDRIVE_FUZZ_SECONDS  the most time a target may take (default 1200)
-#   STUNTDRIVE_FUZZ_JOBS     processes per target (default a quarter of the cores)
+#   STUNTDRIVE_FUZZ_JOBS     processes per target (default a quarter of the cores; the store
+#                            target gets twice as many)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${STUNTDRIVE_FUZZ_DIR:-$root/build-fuzz}
@@ -38,13 +39,15 @@ seed layout "$root"/assets/levels/*.json
 seed store
 "$build/tests/fuzz/store_seeds" "$build/seeds/store"
 
-echo "fuzz: ${targets[*]}: $runs inputs each, at most $seconds s each, $jobs processes each, in parallel" >&2
+echo "fuzz: ${targets[*]}: $runs inputs each, at most $seconds s each, $jobs processes each (store $((2 * jobs))), in parallel" >&2
 # The scene targets keep one world over many inputs, so each input looks like a leak to
 # libFuzzer's check, which then costs more than the input.
 declare -A extra=([scene]=-detect_leaks=0 [layout]=-detect_leaks=0)
+# Each store input is a real file opened twice with synced writes: the slowest by far.
+declare -A forks=([store]=$((2 * jobs)))
 pids=()
 for t in "${targets[@]}"; do
-  "$build/tests/fuzz/fuzz_$t" ${extra[$t]:-} -fork="$jobs" -runs="$runs" -max_total_time="$seconds" -timeout=30 -ignore_timeouts=0 -ignore_ooms=0 \
+  "$build/tests/fuzz/fuzz_$t" ${extra[$t]:-} -fork="${forks[$t]:-$jobs}" -runs="$runs" -max_total_time="$seconds" -timeout=30 -ignore_timeouts=0 -ignore_ooms=0 \
     -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "$build/seeds/$t" >"$build/logs/$t.log" 2>&1 &
   pids+=($!)
 done
