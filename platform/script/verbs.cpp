@@ -45,7 +45,6 @@ ScriptStatus condition(VerbContext& ctx, bool until) {
   const auto& a = ctx.args();
   const double max_seconds = until ? number(a[4]) : 0;
   std::string last;
-  std::optional<ScriptStatus> failed;
   const ScriptStatus s = ctx.run_frames([&](double passed, long) -> std::optional<ScriptStatus> {
     Target t;
     Value want;
