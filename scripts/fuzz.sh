@@ -39,6 +39,11 @@ seed layout "$root"/assets/levels/*.json
 seed store
 "$build/tests/fuzz/store_seeds" "$build/seeds/store"
 
+# The targets' scratch files (a RAM folder when there is one), gone after the run.
+STUNTDRIVE_FUZZ_SCRATCH=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/stuntdrive-fuzz.XXXXXX")
+export STUNTDRIVE_FUZZ_SCRATCH
+trap 'rm -rf "$STUNTDRIVE_FUZZ_SCRATCH"' EXIT
+
 echo "fuzz: ${targets[*]}: $runs inputs each, at most $seconds s each, $jobs processes each (store $((2 * jobs))), in parallel" >&2
 # The scene targets keep one world over many inputs, so each input looks like a leak to
 # libFuzzer's check, which then costs more than the input.

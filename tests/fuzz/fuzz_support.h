@@ -18,13 +18,15 @@ namespace sdfuzz {
 
 namespace fs = std::filesystem;
 
-// Under /dev/shm when there is one: the store writes with fsync, and a RAM folder keeps the
-// runs fast.
+// Under STUNTDRIVE_FUZZ_SCRATCH (scripts/fuzz.sh removes it after the run: libFuzzer ends its
+// processes without running exit handlers), else /dev/shm when there is one: the store
+// writes with fsync, and a RAM folder keeps the runs fast.
 inline const fs::path& scratch_dir() {
   static const fs::path dir = [] {
     std::string base = "/tmp";
     if (const char* t = std::getenv("TMPDIR"); t && *t) base = t;
     if (fs::is_directory("/dev/shm")) base = "/dev/shm";
+    if (const char* s = std::getenv("STUNTDRIVE_FUZZ_SCRATCH"); s && *s) base = s;
     std::string templ = base + "/stuntdrive-fuzz-XXXXXX";
     if (!::mkdtemp(templ.data())) {
       std::perror(templ.c_str());
