@@ -8,7 +8,7 @@
 
 #include "platform/app/app_config.h"
 #include "platform/core/world.h"
-#include "platform/scene/asset_library.h"
+#include "platform/scene/open_world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/settings_store.h"
 
@@ -31,19 +31,15 @@ bool read_script_file(const std::string& name, std::string& text) {
 
 std::vector<std::string> content_faults(const std::string& assets_dir) {
   namespace fs = std::filesystem;
-  std::vector<std::string> faults;
-  // A world of its own, silent and with no saved progress, to build the scenes in.
-  sd::WorldOptions wo;
-  wo.assets_dir = assets_dir;
-  wo.echo_console = false;
-  sd::World world(std::move(wo));
+  // The library and the scene list, and a world of their own, silent and with no saved
+  // progress, to build the scenes in.
+  sd::WorldParts parts = sd::read_world_parts(assets_dir);
+  std::vector<std::string> faults = parts.faults;
+  parts.prefs = sd::SettingsStore::in_memory();
+  parts.echo_console = false;
+  sd::World world(std::move(parts));
   const fs::path assets = assets_dir;
   std::error_code ec;
-  if (fs::is_directory(assets / "library", ec)) {
-    sd::AssetLibrary scratch;
-    scratch.load_dir((assets / "library").string(), faults);
-  }
-  sd::read_scene_list(assets_dir, faults);
   for (const auto& entry : fs::directory_iterator(assets / "config", ec))
     if (entry.path().extension() == ".json")
       if (sd::ConfigFile config(assets_dir, entry.path().stem().string()); !config.error().empty())
@@ -77,11 +73,7 @@ std::unique_ptr<sd::World> make_world(const Options& opt) {
     return nullptr;
   }
 
-  sd::WorldOptions wo;
-  wo.assets_dir = opt.assets_dir;
-  wo.store = std::move(store);
-  wo.seed = opt.seed;
-  auto world = std::make_unique<sd::World>(std::move(wo));
+  auto world = sd::open_world(opt.assets_dir, std::move(store), opt.seed);
   if (world->scene_list().empty()) {
     std::fprintf(stderr, "stuntdrive: %s/scenes/scenes.json lists no scenes\n", opt.assets_dir.c_str());
     return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/store/settings_store.h"
 
 namespace {
 
@@ -23,10 +24,11 @@ SD_COMPONENT(Idle) {
   f.field("speed", &Idle::speed);
 }
 
-sd::WorldOptions quiet() {
-  sd::WorldOptions o;
-  o.echo_console = false;
-  return o;
+sd::WorldParts quiet() {
+  sd::WorldParts p;
+  p.prefs = sd::SettingsStore::in_memory();
+  p.echo_console = false;
+  return p;
 }
 
 void BM_FrameWithIdleComponents(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/reference_scene.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/store/settings_store.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/pedal_button.h"
 #include "platform/vehicle/wheel_collider.h"
@@ -59,10 +60,11 @@ class EngineScene {
   sd::Vec3 car_position(int i) const { return cars_[static_cast<std::size_t>(i)]->position(); }
 
  private:
-  static sd::WorldOptions options() {
-    sd::WorldOptions o;
-    o.echo_console = false;
-    return o;
+  static sd::WorldParts options() {
+    sd::WorldParts p;
+    p.prefs = sd::SettingsStore::in_memory();
+    p.echo_console = false;
+    return p;
   }
 
   sd::BoxCollider& box(sd::GameObject& parent, const sd::RawBox& b) {

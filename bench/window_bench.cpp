@@ -12,6 +12,8 @@
 
 #include "game/menu/mainmanu.h"
 #include "platform/core/world.h"
+#include "platform/scene/open_world.h"
+#include "platform/store/settings_store.h"
 #include "platform/window/game_window.h"
 
 namespace {
@@ -29,10 +31,7 @@ std::unique_ptr<sd::GameWindow> open_window(benchmark::State& state) {
 }
 
 std::unique_ptr<sd::World> real_world() {
-  sd::WorldOptions o;
-  o.assets_dir = SD_ASSETS_DIR;
-  o.echo_console = false;
-  return std::make_unique<sd::World>(std::move(o));
+  return sd::open_world(SD_ASSETS_DIR, sd::SettingsStore::in_memory(), 0, false);
 }
 
 double peak_megabytes() {

@@ -8,7 +8,7 @@
 namespace game {
 
 void InitializeAdsManager::start() {
-  sd::SettingsStore& prefs = world().prefs();
+  sd::Prefs& prefs = world().prefs();
   if (!prefs.has_key(keys::kRemoveAds) && !prefs.set_int(keys::kRemoveAds, 0)) world().console().log(prefs.last_error());
   if (prefs.get_int(keys::kRemoveAds) == 1) return;
 

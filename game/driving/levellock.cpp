@@ -10,7 +10,7 @@
 namespace game {
 
 void levellock::on_enable() {
-  sd::SettingsStore& prefs = world().prefs();
+  sd::Prefs& prefs = world().prefs();
   const bool banked = prefs.add_int(keys::kCoins, gameplay::coin_coint);
   const bool unlocked = prefs.raise_int(keys::kLevels, progress::add_saturating(mainmanu::levelno, 1));
   if (!banked || !unlocked) progress::say_not_saved(world());

@@ -2,7 +2,7 @@
 
 #include "game/menu/mainmanu.h"
 #include "game/menu/scene_ops.h"
-#include "platform/scene/asset_library.h"
+#include "platform/core/asset_library.h"
 #include "platform/scene/registry.h"
 
 namespace game {

@@ -1,11 +1,9 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <filesystem>
-
-#include "platform/scene/registry.h"
-#include "platform/scene/scene_loader.h"
-#include "platform/store/settings_store.h"
+#include <cassert>
+#include <cmath>
+#include <utility>
 
 namespace sd {
 
@@ -20,20 +18,17 @@ std::vector<WorldSystemFactory>& system_factories() {
 
 void register_world_system(WorldSystemFactory factory) { system_factories().push_back(factory); }
 
-World::World(WorldOptions options)
-    : assets_dir_(std::move(options.assets_dir)), store_(std::move(options.store)), random_(options.seed) {
-  if (!store_) store_ = SettingsStore::in_memory();
-  console_.set_echo(options.echo_console);
-  store_->set_warning_sink([this](const std::string& line) { console_.log(line); });
-  Registry::instance().reset_shared();
-  if (!assets_dir_.empty()) {
-    std::vector<std::string> errors;
-    const auto library = std::filesystem::path(assets_dir_) / "library";
-    if (std::filesystem::is_directory(library)) assets_.load_dir(library.string(), errors);
-    for (const auto& e : errors) console_.warn(e);
-    scene_list_ = read_scene_list(assets_dir_, errors);
-  }
-  scene_source_ = [](World& w, const std::string& name) { return load_scene_file(w, name); };
+World::World(WorldParts parts)
+    : assets_dir_(std::move(parts.assets_dir)),
+      prefs_(std::move(parts.prefs)),
+      random_(parts.seed),
+      assets_(std::move(parts.assets)),
+      scene_list_(std::move(parts.scene_list)),
+      scene_source_(std::move(parts.scene_source)) {
+  assert(prefs_ && "a world needs its saved values");
+  console_.set_echo(parts.echo_console);
+  prefs_->set_warning_sink([this](const std::string& line) { console_.log(line); });
+  for (const auto& f : parts.faults) console_.warn(f);
   for (auto factory : system_factories())
     if (auto s = factory(*this)) systems_.push_back(std::move(s));
 }
@@ -44,7 +39,7 @@ World::~World() {
   scheduler_.clear();
   objects_.clear();
   systems_.clear();
-  store_->set_warning_sink({});  // the console goes first
+  prefs_->set_warning_sink({});  // the console goes first
 }
 
 void World::load_scene(std::string_view name) {
@@ -69,7 +64,11 @@ int World::active_scene_index() const {
 }
 
 bool World::load_scene_now(const std::string& name, std::vector<std::string>* errors) {
-  SceneBuild build = scene_source_(*this, name);
+  SceneBuild build;
+  if (scene_source_)
+    build = scene_source_(*this, name);
+  else
+    build.errors.push_back("no scene source to load \"" + name + "\" from");
   if (!build.errors.empty()) {
     for (const auto& e : build.errors) console_.warn(e);
     if (errors) *errors = build.errors;

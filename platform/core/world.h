@@ -1,6 +1,7 @@
 #pragma once
 // The world: the loaded scene's objects, the frame loop, time, and the engine-wide services
-// components reach through world().
+// components reach through world(). It is built from its parts and reads no files itself:
+// open_world (platform/scene) reads an assets folder into them.
 
 #include <cstdint>
 #include <functional>
@@ -9,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/asset_library.h"
 #include "platform/core/console.h"
 #include "platform/core/game_object.h"
+#include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "platform/core/scheduler.h"
-#include "platform/scene/asset_library.h"
-#include "platform/store/settings_store.h"
 
 namespace sd {
 
@@ -53,16 +54,21 @@ struct SceneBuild {
 };
 using SceneSource = std::function<SceneBuild(World&, const std::string& scene_name)>;
 
-struct WorldOptions {
-  std::string assets_dir;                // scenes/, library/, prefabs/ below it
-  std::unique_ptr<SettingsStore> store;  // an in-memory store when empty
+// What a world is made of.
+struct WorldParts {
+  std::string assets_dir;  // the folder the content comes from (scenes/, prefabs/, config/)
+  AssetLibrary assets;
+  std::vector<std::string> scene_list;  // the order loads by index use
+  SceneSource scene_source;             // without one every scene load fails
+  std::unique_ptr<Prefs> prefs;         // required
   std::uint64_t seed = 0;
   bool echo_console = true;
+  std::vector<std::string> faults;  // found while reading the parts: the console's first lines
 };
 
 class World {
  public:
-  explicit World(WorldOptions options = {});
+  explicit World(WorldParts parts);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -109,7 +115,7 @@ class World {
   Scheduler& scheduler() { return scheduler_; }
 
   // --- services
-  SettingsStore& prefs() { return *store_; }
+  Prefs& prefs() { return *prefs_; }
   Console& console() { return console_; }
   Random& random() { return random_; }
   AssetLibrary& assets() { return assets_; }
@@ -140,7 +146,7 @@ class World {
   void rebuild_order();
 
   std::string assets_dir_;
-  std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<Prefs> prefs_;
   Console console_;
   Random random_;
   AssetLibrary assets_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
+#include "platform/core/world.h"
 #include "platform/scene/json_io.h"
 
 namespace sd {
@@ -162,5 +164,18 @@ std::string set_asset_ref(Asset*& out, const Value& v, const RefResolver& r, con
   out = a;
   return {};
 }
+
+namespace {
+
+// Each world starts as a new process does: every class-level value zero.
+class ClassValuesReset final : public WorldSystem {
+ public:
+  ClassValuesReset() { Registry::instance().reset_shared(); }
+};
+
+std::unique_ptr<WorldSystem> make_reset(World&) { return std::make_unique<ClassValuesReset>(); }
+[[maybe_unused]] const bool g_registered = (register_world_system(&make_reset), true);
+
+}  // namespace
 
 }  // namespace sd

@@ -20,7 +20,7 @@
 #include "platform/core/color.h"
 #include "platform/core/game_object.h"
 #include "platform/core/value.h"
-#include "platform/scene/asset_library.h"
+#include "platform/core/asset_library.h"
 
 namespace sd {
 

@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
-#include "platform/scene/asset_library.h"
+#include "platform/core/asset_library.h"
 
 namespace sd::window {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/scene/asset_library.h"
+#include "platform/core/asset_library.h"
 
 namespace sd::window {
 

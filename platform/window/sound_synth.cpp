@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/scene/asset_library.h"
+#include "platform/core/asset_library.h"
 
 namespace sd::window {
 

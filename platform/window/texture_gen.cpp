@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/asset_library.h"
+#include "platform/core/asset_library.h"
 #include "platform/scene/registry.h"
 
 namespace sd::window {

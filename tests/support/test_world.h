@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/scene/open_world.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/store/settings_store.h"
 
 namespace sdtest {
 
@@ -37,10 +39,10 @@ std::string type_name() {
 class TestWorld {
  public:
   // An empty world with no assets folder.
-  TestWorld() : world_(options("")) {}
+  TestWorld() : world_(parts("")) {}
   // `store` holds the saved progress (a real file in a test of saving); in memory when null.
   explicit TestWorld(const std::string& assets_dir, std::unique_ptr<sd::SettingsStore> store = nullptr)
-      : world_(options(assets_dir, std::move(store))) {}
+      : world_(parts(assets_dir, std::move(store))) {}
 
   sd::World& operator*() { return world_; }
   sd::World* operator->() { return &world_; }
@@ -69,12 +71,11 @@ class TestWorld {
   }
 
  private:
-  static sd::WorldOptions options(const std::string& assets_dir, std::unique_ptr<sd::SettingsStore> store = nullptr) {
-    sd::WorldOptions o;
-    o.assets_dir = assets_dir;
-    o.store = std::move(store);
-    o.echo_console = false;
-    return o;
+  static sd::WorldParts parts(const std::string& assets_dir, std::unique_ptr<sd::SettingsStore> store = nullptr) {
+    sd::WorldParts p = sd::read_world_parts(assets_dir);
+    p.prefs = store ? std::move(store) : sd::SettingsStore::in_memory();
+    p.echo_console = false;
+    return p;
   }
   sd::World world_;
 };

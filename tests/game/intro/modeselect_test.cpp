@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/menu/mainmanu.h"
-#include "platform/scene/asset_library.h"
+#include "platform/core/asset_library.h"
 #include "platform/scene/scene_loader.h"
 #include "tests/support/test_world.h"
 

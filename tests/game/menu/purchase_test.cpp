@@ -156,7 +156,8 @@ TEST(SavedProgress, AdditionsHoldAtTheIntegerRange) {
       {-5, 3, -2},
   };
   for (const auto& c : cases) EXPECT_EQ(game::progress::add_saturating(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
-  sd::World world;
+  sdtest::TestWorld empty;
+  sd::World& world = *empty;
   EXPECT_TRUE(game::progress::add_to_key(world, "coins", 700));
   EXPECT_EQ(world.prefs().get_int("coins"), 700);
   world.prefs().set_int("coins", INT_MAX - 1);

@@ -1,11 +1,10 @@
 #pragma once
-// Shared named assets (materials, textures, sky materials, sound descriptions), read from the
-// asset files under library/ and referred to by name from scenes.
+// Shared named assets (materials, textures, sky materials, sound descriptions), referred to
+// by name from scenes. read_asset_files (platform/scene) fills a library from asset files.
 
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/value.h"
 
@@ -22,9 +21,6 @@ struct Asset {
 
 class AssetLibrary {
  public:
-  // Reads every *.json file in `dir`, in name order. Faults are appended, one line each;
-  // a file with faults adds nothing.
-  void load_dir(const std::string& dir, std::vector<std::string>& errors);
   // Adds or replaces an asset; its address stays valid for the library's life.
   Asset& add(Asset asset);
   const Asset* find(std::string_view kind, std::string_view name) const;

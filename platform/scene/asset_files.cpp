@@ -1,4 +1,4 @@
-#include "platform/scene/asset_library.h"
+#include "platform/scene/asset_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,41 +7,7 @@
 
 namespace sd {
 
-const Value* Asset::get(const std::string& key) const {
-  for (const auto& [k, v] : props)
-    if (k == key) return &v;
-  return nullptr;
-}
-
-void Asset::set(const std::string& key, Value value) {
-  for (auto& [k, v] : props)
-    if (k == key) {
-      v = std::move(value);
-      return;
-    }
-  props.emplace_back(key, std::move(value));
-}
-
-Asset& AssetLibrary::add(Asset asset) {
-  if (Asset* existing = find(asset.kind, asset.name)) {
-    *existing = std::move(asset);
-    return *existing;
-  }
-  assets_.push_back(std::move(asset));
-  return assets_.back();
-}
-
-const Asset* AssetLibrary::find(std::string_view kind, std::string_view name) const {
-  for (const auto& a : assets_)
-    if ((kind.empty() || a.kind == kind) && a.name == name) return &a;
-  return nullptr;
-}
-
-Asset* AssetLibrary::find(std::string_view kind, std::string_view name) {
-  return const_cast<Asset*>(std::as_const(*this).find(kind, name));
-}
-
-void AssetLibrary::load_dir(const std::string& dir, std::vector<std::string>& errors) {
+void read_asset_files(const std::string& dir, AssetLibrary& library, std::vector<std::string>& errors) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
@@ -86,7 +52,7 @@ void AssetLibrary::load_dir(const std::string& dir, std::vector<std::string>& er
       }
     }
     if (ok)
-      for (auto& a : found) add(std::move(a));
+      for (auto& a : found) library.add(std::move(a));
   }
 }
 
