@@ -48,13 +48,14 @@ class Component {
   virtual void on_collision_enter(Collision&) {}
   virtual void on_collision_exit(Collision&) {}
 
-  // Engine-internal state, driven by GameObject and World.
+ private:
+  friend class GameObject;  // attaches it and tells it when it goes live
+  friend class World;       // starts it
   void attach_to(GameObject& owner) { owner_ = &owner; }
   bool started() const { return started_; }
   void run_start();
   void refresh_live();
 
- private:
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

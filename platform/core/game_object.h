@@ -67,15 +67,18 @@ class GameObject {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Engine-internal: called by the world and the transform.
-  bool in_world() const { return in_world_; }
+  // True once World::destroy has run on it or above it; it goes at the end of the frame.
   bool destroyed() const { return destroyed_; }
+
+ private:
+  friend class World;      // objects enter and leave the world
+  friend class Transform;  // the parent changed
+  friend class Component;  // a component goes live only in the world
+  bool in_world() const { return in_world_; }
   void hierarchy_changed();
   void enter_world();
   void leave_world();
   void refresh_active_state();
-
- private:
   void attach(std::unique_ptr<Component> c);
   void set_active_in_hierarchy(bool value);
 

@@ -134,11 +134,12 @@ class World {
   }
   const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
 
-  // Engine-internal.
+ private:
+  friend class GameObject;  // the scene order changes
+  friend class Component;   // a component waits for its start
   void mark_order_dirty() { order_dirty_ = true; }
   void mark_start_pending() { start_pending_ = true; }
 
- private:
   void apply_pending_load();
   void unload_scene_objects();
   void run_starts();

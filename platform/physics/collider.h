@@ -38,7 +38,8 @@ class Collider : public Component {
   void on_disable() override;
   ~Collider() override;
 
-  // Engine-internal.
+ private:
+  friend class PhysicsWorld;
   std::uint64_t physics_id = 0;
   PhysicsWorld* physics = nullptr;
 };

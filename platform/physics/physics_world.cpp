@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/core/game_object.h"
-#include "platform/physics/physics_internal.h"
+#include "platform/physics/detail/physics_internal.h"
 
 namespace sd {
 

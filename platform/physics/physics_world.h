@@ -40,16 +40,18 @@ class PhysicsWorld final : public WorldSystem {
   bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit* hit = nullptr,
                bool include_triggers = false);
 
-  // Engine-internal: components join and leave here.
+  // The Bullet side, defined in detail/physics_internal.h for the physics and vehicle code.
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  friend class Collider;   // joins and leaves
+  friend class Rigidbody;  // joins and leaves
   void add_collider(Collider& c);
   void remove_collider(Collider& c);
   void add_body(Rigidbody& rb);
   void remove_body(Rigidbody& rb);
 
-  struct Impl;
-  Impl& impl() { return *impl_; }
-
- private:
   std::unique_ptr<Impl> impl_;
 };
 

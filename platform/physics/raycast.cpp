@@ -5,7 +5,7 @@
 
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 
-#include "platform/physics/physics_internal.h"
+#include "platform/physics/detail/physics_internal.h"
 
 namespace sd::physics_detail {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/world.h"
-#include "platform/physics/physics_internal.h"
+#include "platform/physics/detail/physics_internal.h"
 #include "platform/scene/registry.h"
 
 namespace sd {
@@ -12,9 +12,8 @@ using namespace physics_detail;
 
 namespace {
 
-btRigidBody* body_for(const Rigidbody& rb) {
-  if (!rb.physics || !rb.physics_id) return nullptr;
-  BodyRec* b = rb.physics->impl().body_of(rb);
+btRigidBody* body_for(PhysicsWorld* physics, const Rigidbody& rb) {
+  BodyRec* b = physics ? physics->impl().body_of(rb) : nullptr;
   return b ? b->body.get() : nullptr;
 }
 
@@ -26,13 +25,13 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 }  // namespace
 
 Vec3 Rigidbody::velocity() const {
-  const btRigidBody* b = body_for(*this);
+  const btRigidBody* b = body_for(physics, *this);
   return b ? from_bt(b->getLinearVelocity()) : stored_velocity;
 }
 
 void Rigidbody::set_velocity(Vec3 v) {
   if (is_kinematic || !finite(v)) return;
-  if (btRigidBody* b = body_for(*this)) {
+  if (btRigidBody* b = body_for(physics, *this)) {
     b->setLinearVelocity(bt(v));
     b->activate(true);
   } else {
@@ -41,13 +40,13 @@ void Rigidbody::set_velocity(Vec3 v) {
 }
 
 Vec3 Rigidbody::angular_velocity() const {
-  const btRigidBody* b = body_for(*this);
+  const btRigidBody* b = body_for(physics, *this);
   return (b ? from_bt(b->getAngularVelocity()) : stored_angular_velocity) * math::kRadToDeg;
 }
 
 void Rigidbody::set_angular_velocity(Vec3 deg) {
   if (is_kinematic || !finite(deg)) return;
-  if (btRigidBody* b = body_for(*this)) {
+  if (btRigidBody* b = body_for(physics, *this)) {
     b->setAngularVelocity(bt(deg * kDeg));
     b->activate(true);
   } else {
@@ -68,7 +67,7 @@ void Rigidbody::add_force(Vec3 force, ForceMode mode) {
 
 void Rigidbody::add_torque(Vec3 torque, ForceMode mode) {
   if (is_kinematic || !finite(torque)) return;
-  btRigidBody* b = body_for(*this);
+  btRigidBody* b = body_for(physics, *this);
   switch (mode) {
     case ForceMode::Force: pending_torque += torque; break;
     case ForceMode::Acceleration:
@@ -103,12 +102,12 @@ void Rigidbody::set_kinematic(bool kinematic) {
 }
 
 bool Rigidbody::is_sleeping() const {
-  const btRigidBody* b = body_for(*this);
+  const btRigidBody* b = body_for(physics, *this);
   return b && !b->isActive();
 }
 
 void Rigidbody::wake_up() {
-  if (btRigidBody* b = body_for(*this)) b->activate(true);
+  if (btRigidBody* b = body_for(physics, *this)) b->activate(true);
 }
 
 void Rigidbody::on_enable() {

@@ -43,7 +43,9 @@ class Rigidbody : public Component {
   void on_disable() override;
   ~Rigidbody() override;
 
-  // Engine-internal: what waits for the next fixed step, and the body's handle.
+ private:
+  friend class PhysicsWorld;
+  // What waits for the next fixed step, and the body's handle.
   Vec3 pending_force;
   Vec3 pending_torque;  // N·m
   Vec3 stored_velocity;          // kept while the body is not in a physics world

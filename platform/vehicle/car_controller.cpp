@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
-#include "platform/physics/physics_internal.h"
+#include "platform/physics/detail/physics_internal.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/camera_rig.h"
 #include "platform/vehicle/pedal_button.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/window/gl_api.h"
+#include "platform/window/detail/gl_api.h"
 
 namespace sd::window {
 

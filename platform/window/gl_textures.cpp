@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
-#include "platform/window/gl_api.h"
+#include "platform/window/detail/gl_api.h"
 #include "platform/window/texture_gen.h"
 
 namespace sd::window {

@@ -12,7 +12,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
-#include "platform/window/gl_api.h"
+#include "platform/window/detail/gl_api.h"
 #include "platform/window/gl_program.h"
 #include "platform/window/gl_textures.h"
 #include "platform/window/glyphs.h"

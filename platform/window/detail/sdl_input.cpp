@@ -1,4 +1,4 @@
-#include "platform/window/sdl_input.h"
+#include "platform/window/detail/sdl_input.h"
 
 #include <SDL.h>
 
