@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/raw_bullet_scene.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/reference_scene.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/settings_store.h"
 #include "platform/vehicle/car_controller.h"

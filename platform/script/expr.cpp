@@ -7,7 +7,6 @@
 #include "platform/core/world.h"
 #include "platform/scene/json_io.h"
 #include "platform/scene/registry.h"
-#include "platform/store/settings_store.h"
 
 namespace sd {
 

@@ -10,7 +10,6 @@
 #include "platform/scene/json_io.h"
 #include "platform/scene/registry.h"
 #include "platform/script/expr.h"
-#include "platform/store/settings_store.h"
 
 namespace sd {
 

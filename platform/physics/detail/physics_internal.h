@@ -1,5 +1,5 @@
 #pragma once
-// The Bullet side of PhysicsWorld. Only platform/ sources include this header.
+// The Bullet side of PhysicsWorld, for the physics and vehicle code and the physics benchmark.
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,4 +1,4 @@
-#include "platform/physics/reference_scene.h"
+#include "bench/raw_bullet_scene.h"
 
 #include <algorithm>
 #include <cmath>
