@@ -19,9 +19,6 @@ std::vector<Binding> default_bindings() {
       {{"left", "a"}, {"leftx-", "dpleft"}, A::Pedal, {"left"}},
       {{"right", "d"}, {"leftx+", "dpright"}, A::Pedal, {"right"}},
       {{"space"}, {"x"}, A::Pedal, {"handbrake"}},
-      {{"left shift", "right shift", "b"}, {"rightshoulder"}, A::Hold, {"boost.pointerdown"}},
-      {{"c"}, {"y"}, A::Click, {"boost.incam", "boost.outcam"}},
-      {{"escape", "p"}, {"start"}, A::Click, {"gameplay.resume", "gameplay.pause"}},
   };
 }
 

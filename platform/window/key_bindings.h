@@ -1,6 +1,7 @@
 #pragma once
 // Which key or gamepad control does what. The table comes from the "input" asset named
-// "bindings" when the assets have one, else from the built-in defaults:
+// "bindings" when the assets have one (the game's is assets/library/input.json), else from
+// the built-in one, which drives the pedals only:
 //   {"input": [{"name": "bindings", "map": [
 //     {"key": ["Up", "W"], "pad": ["righttrigger"], "pedal": "gas"},
 //     {"key": "C", "click": ["boost.incam", "boost.outcam"]}]}]}
@@ -28,6 +29,7 @@ struct Binding {
   std::vector<std::string> targets;  // a pedal role, or handler names
 };
 
+// Arrows and WASD, space and the pad's triggers, stick and face buttons on the pedals.
 std::vector<Binding> default_bindings();
 // Faults go to `errors`, one line each; a faulty entry is left out.
 std::vector<Binding> read_bindings(const Asset& asset, std::vector<std::string>& errors);

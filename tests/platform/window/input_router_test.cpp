@@ -280,3 +280,25 @@ TEST(KeyBindings, ReadsTheTableAndReportsBadEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's controls are data; the engine's own table knows pedals only.
+TEST(KeyBindings, TheGamesTableReadsCleanlyAndTheBuiltInOneNamesNoHandler) {
+  sdtest::TestWorld w(SD_ASSETS_DIR);
+  const sd::Asset* asset = w->assets().find("input", "bindings");
+  ASSERT_NE(asset, nullptr) << "assets/library/input.json has no \"bindings\"";
+  std::vector<std::string> errors;
+  const auto bindings = sd::window::read_bindings(*asset, errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(bindings.size(), asset->get("map")->as_array().size());
+  for (const Binding& b : bindings) {
+    if (b.action == Binding::Action::Pedal) continue;
+    for (const std::string& target : b.targets) {
+      EXPECT_NE(target.find('.'), std::string::npos) << "a handler is TYPE.HANDLER: " << target;
+    }
+  }
+  for (const Binding& b : sd::window::default_bindings()) EXPECT_EQ(b.action, Binding::Action::Pedal);
+}
+
+}  // namespace
