@@ -1,9 +1,9 @@
 // Level end, race end, the panels' buttons and respawn.
 
 #include "game/ads/ads.h"
+#include "game/common/scene_ops.h"
 #include "game/driving/gameplay.h"
 #include "game/menu/mainmanu.h"
-#include "game/menu/scene_ops.h"
 #include "game/state/scene_names.h"
 #include "game/vehicle/boost.h"
 #include "platform/core/world.h"

@@ -1,8 +1,8 @@
 // Track triggers and collisions, told apart by tag, and the short sequences they start.
 
+#include "game/common/scene_ops.h"
 #include "game/driving/gameplay.h"
 #include "game/menu/mainmanu.h"
-#include "game/menu/scene_ops.h"
 #include "game/race/car1.h"
 #include "game/race/car2.h"
 #include "game/race/car3.h"

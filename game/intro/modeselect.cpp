@@ -1,7 +1,7 @@
 #include "game/intro/modeselect.h"
 
+#include "game/common/scene_ops.h"
 #include "game/menu/mainmanu.h"
-#include "game/menu/scene_ops.h"
 #include "platform/core/asset_library.h"
 #include "platform/scene/registry.h"
 

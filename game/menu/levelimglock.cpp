@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/menu/scene_ops.h"
+#include "game/common/scene_ops.h"
 #include "game/state/saved_keys.h"
 #include "platform/core/world.h"
 #include "platform/scene/registry.h"

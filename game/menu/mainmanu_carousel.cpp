@@ -2,8 +2,8 @@
 // carousel state of its source car. rgt3 and lft3 touch a few arrows that are already in
 // the wanted state; they are kept as they stand.
 
+#include "game/common/scene_ops.h"
 #include "game/menu/mainmanu.h"
-#include "game/menu/scene_ops.h"
 #include "game/state/saved_keys.h"
 #include "platform/core/world.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/ads/ads.h"
+#include "game/common/scene_ops.h"
 #include "game/menu/mainmanu.h"
-#include "game/menu/scene_ops.h"
 #include "game/state/scene_names.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"

@@ -1,8 +1,8 @@
 // The main, car and exit panels, the sound switch, the outward links and quitting.
 
 #include "game/ads/ads.h"
+#include "game/common/scene_ops.h"
 #include "game/menu/mainmanu.h"
-#include "game/menu/scene_ops.h"
 #include "platform/app/app_config.h"
 #include "platform/app/app_services.h"
 #include "platform/core/world.h"

@@ -1,7 +1,7 @@
 // Buying cars 2, 3 and 4, and the car panel's lock display.
 
+#include "game/common/scene_ops.h"
 #include "game/menu/mainmanu.h"
-#include "game/menu/scene_ops.h"
 #include "game/state/saved_keys.h"
 #include "game/state/saved_progress.h"
 #include "platform/core/world.h"

@@ -10,6 +10,15 @@
 
 namespace sd {
 
+const RefResolver& no_refs() {
+  struct None final : RefResolver {
+    GameObject* object(const std::string&) const override { return nullptr; }
+    Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
+  };
+  static const None none;
+  return none;
+}
+
 const FieldInfo* TypeInfo::field(std::string_view n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;

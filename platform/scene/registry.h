@@ -17,10 +17,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/asset_library.h"
 #include "platform/core/color.h"
 #include "platform/core/game_object.h"
 #include "platform/core/value.h"
-#include "platform/core/asset_library.h"
 
 namespace sd {
 
@@ -31,6 +31,9 @@ class RefResolver {
   virtual GameObject* object(const std::string& path) const = 0;
   virtual Asset* asset(std::string_view kind, const std::string& name) const = 0;
 };
+
+// Finds nothing: for values that hold no reference (numbers, vectors, colours).
+const RefResolver& no_refs();
 
 enum class FieldKind { Int, Float, Bool, String, Vec3, Color, ObjectRef, ComponentRef, AssetRef };
 
@@ -284,13 +287,7 @@ class TypeBuilder {
     s.type = info_.name;
     s.name = name;
     s.get = [value] { return FieldTraits<M>::get(*value); };
-    s.set = [value](const Value& v) {
-      struct NoRefs final : RefResolver {
-        GameObject* object(const std::string&) const override { return nullptr; }
-        Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
-      } none;
-      return FieldTraits<M>::set(*value, v, none);
-    };
+    s.set = [value](const Value& v) { return FieldTraits<M>::set(*value, v, no_refs()); };
     s.reset = [value] { *value = M{}; };
     info_.shared.push_back(s.key());
     Registry::instance().add_shared(std::move(s));

@@ -239,11 +239,7 @@ class Builder final : public RefResolver {
   bool read_vec3(const Value& node, const char* key, const std::string& path, Vec3& out) {
     const Value* v = node.find(key);
     if (!v) return false;
-    struct None final : RefResolver {
-      GameObject* object(const std::string&) const override { return nullptr; }
-      Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
-    } none;
-    if (auto e = FieldTraits<Vec3>::set(out, *v, none); !e.empty()) {
+    if (auto e = FieldTraits<Vec3>::set(out, *v, no_refs()); !e.empty()) {
       fail(path, key, e);
       return false;
     }

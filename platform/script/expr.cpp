@@ -64,11 +64,7 @@ Value vec(Vec3 v) { return Value(Value::Array{v.x, v.y, v.z}); }
 Value quat(Quat q) { return Value(Value::Array{q.x, q.y, q.z, q.w}); }
 
 std::string to_vec(const Value& v, Vec3& out) {
-  struct NoRefs final : RefResolver {
-    GameObject* object(const std::string&) const override { return nullptr; }
-    Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
-  } r;
-  return FieldTraits<Vec3>::set(out, v, r);
+  return FieldTraits<Vec3>::set(out, v, no_refs());
 }
 
 Target value_target(Value v, std::function<std::string(const Value&)> assign = {}) {

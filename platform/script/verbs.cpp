@@ -10,6 +10,7 @@
 #include "platform/scene/json_io.h"
 #include "platform/scene/registry.h"
 #include "platform/script/expr.h"
+#include "platform/vehicle/pedal_button.h"
 
 namespace sd {
 
@@ -153,25 +154,9 @@ std::vector<Verb> make_verbs() {
        },
        [](VerbContext& ctx) {
          const auto& a = ctx.args();
-         const TypeInfo* type = Registry::instance().find("PedalButton");
-         if (!type || !type->field("role") || !type->field("pressing")) return ctx.unusable("this build has no pedal buttons");
-         Component* chosen = nullptr;
-         for (Component* comp : ctx.world.components_in_order()) {
-           if (std::type_index(typeid(*comp)) != type->type) continue;
-           const Value role = type->field("role")->get(*comp);
-           if (!role.is_string() || role.as_string() != a[0]) continue;
-           if (comp->is_active_and_enabled()) {
-             chosen = comp;
-             break;
-           }
-           if (!chosen) chosen = comp;
-         }
-         if (!chosen) return ctx.unusable("no pedal button \"" + a[0] + "\" in the scene");
-         struct NoRefs final : RefResolver {
-           GameObject* object(const std::string&) const override { return nullptr; }
-           Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
-         } none;
-         type->field("pressing")->set(*chosen, Value(a[1] == "on"), none);
+         PedalButton* pedal = find_pedal(ctx.world, a[0]);
+         if (!pedal) return ctx.unusable("no pedal button \"" + a[0] + "\" in the scene");
+         pedal->pressing = a[1] == "on";
          return ScriptStatus::Done;
        }},
       {"wait",

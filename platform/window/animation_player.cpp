@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/animation/animator.h"
-#include "platform/core/world.h"
 #include "platform/core/asset_library.h"
+#include "platform/core/world.h"
 
 namespace sd::window {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/audio/audio_source.h"
-#include "platform/core/world.h"
 #include "platform/core/asset_library.h"
+#include "platform/core/world.h"
 
 namespace sd::window {
 

@@ -15,11 +15,11 @@
 #include "platform/window/audio_device.h"
 #include "platform/window/audio_mixer.h"
 #include "platform/window/detail/gl_api.h"
+#include "platform/window/detail/sdl_input.h"
 #include "platform/window/input_router.h"
 #include "platform/window/png_file.h"
 #include "platform/window/renderer.h"
 #include "platform/window/sdk_ad_display.h"
-#include "platform/window/detail/sdl_input.h"
 #include "platform/window/ui_drawer.h"
 #include "platform/window/ui_layout.h"
 

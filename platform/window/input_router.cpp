@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/ui_components.h"
+#include "platform/vehicle/pedal_button.h"
 #include "platform/window/ad_display.h"
 #include "platform/window/event_trigger.h"
 #include "platform/window/ui_layout.h"
@@ -23,28 +24,6 @@ AdDisplay* find_ad_display(World& world) {
 namespace sd::window {
 
 namespace {
-
-struct NoRefs final : RefResolver {
-  GameObject* object(const std::string&) const override { return nullptr; }
-  Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
-};
-
-const TypeInfo* pedal_type() {
-  static const TypeInfo* t = Registry::instance().find("PedalButton");
-  return t;
-}
-
-std::string pedal_role(const Component& c) {
-  const TypeInfo* t = pedal_type();
-  if (!t || std::type_index(typeid(c)) != t->type) return {};
-  const FieldInfo* f = t->field("role");
-  const Value v = f ? f->get(c) : Value();
-  return v.is_string() ? v.as_string() : std::string();
-}
-
-void set_pressing(Component& c, bool on) {
-  if (const FieldInfo* f = pedal_type()->field("pressing")) f->set(c, Value(on), NoRefs{});
-}
 
 bool alive(World& world, const GameObject* o) {
   if (!o) return false;
@@ -68,7 +47,7 @@ const GameObject* InputRouter::mouse_pressed() const {
 }
 
 void InputRouter::hold_role(World& world, const std::string& role, const std::string& holder, bool down) {
-  if (role.empty() || !pedal_type()) return;
+  if (role.empty()) return;
   auto& holders = pedal_holders_[role];
   if (down)
     holders.insert(holder);
@@ -76,15 +55,13 @@ void InputRouter::hold_role(World& world, const std::string& role, const std::st
     holders.erase(holder);
   const bool pressed = !holders.empty();
   if (!pressed) pedal_holders_.erase(role);
-  for (Component* c : world.components_in_order())
-    if (c->is_active_and_enabled() && pedal_role(*c) == role) set_pressing(*c, pressed);
+  for (PedalButton* p : shown_pedals(world, role)) p->pressing = pressed;
 }
 
 void InputRouter::refresh(World& world) {
-  if (pedal_holders_.empty() || !pedal_type()) return;
-  for (Component* c : world.components_in_order())
-    if (c->is_active_and_enabled())
-      if (const std::string role = pedal_role(*c); !role.empty() && pedal_holders_.count(role)) set_pressing(*c, true);
+  if (pedal_holders_.empty()) return;
+  for (const auto& [role, holders] : pedal_holders_)
+    for (PedalButton* p : shown_pedals(world, role)) p->pressing = true;
   for (auto it = held_triggers_.begin(); it != held_triggers_.end();)
     it = alive(world, it->second) ? std::next(it) : held_triggers_.erase(it);
 }
@@ -116,9 +93,9 @@ void InputRouter::pointer_down(World& world, const InputEvent& e, float width, f
   for (const auto& c : p.receiver->components()) {
     if (!c->is_active_and_enabled()) continue;
     if (auto* t = dynamic_cast<EventTrigger*>(c.get())) t->press();
-    if (std::string role = pedal_role(*c); !role.empty()) {
-      pointers_[e.pointer].pedal_role = role;
-      hold_role(world, role, "pointer:" + std::to_string(e.pointer), true);
+    if (auto* pedal = dynamic_cast<PedalButton*>(c.get()); pedal && !pedal->role.empty()) {
+      pointers_[e.pointer].pedal_role = pedal->role;
+      hold_role(world, pedal->role, "pointer:" + std::to_string(e.pointer), true);
     }
   }
 }
@@ -155,9 +132,8 @@ void InputRouter::control(World& world, const std::string& name, bool down, bool
           hold_role(world, b.targets.front(), holder, down);
           break;
         }
-        const auto pedals = shown<Component>(world);
-        if (std::any_of(pedals.begin(), pedals.end(), [&](Component* c) { return reachable(c) && pedal_role(*c) == b.targets.front(); }))
-          hold_role(world, b.targets.front(), holder, down);
+        const auto pedals = shown_pedals(world, b.targets.front());
+        if (std::any_of(pedals.begin(), pedals.end(), reachable)) hold_role(world, b.targets.front(), holder, down);
         break;
       }
       case Binding::Action::Click: {

@@ -8,16 +8,11 @@ namespace sd::window {
 
 namespace {
 
-struct NoRefs final : RefResolver {
-  GameObject* object(const std::string&) const override { return nullptr; }
-  Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
-};
-
 bool read_color(const Asset& a, const char* key, Color& out) {
   const Value* v = a.get(key);
   if (!v) return false;
   Color c;
-  if (!FieldTraits<Color>::set(c, *v, NoRefs{}).empty()) return false;
+  if (!FieldTraits<Color>::set(c, *v, no_refs()).empty()) return false;
   out = c;
   return true;
 }

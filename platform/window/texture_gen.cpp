@@ -10,11 +10,6 @@ namespace sd::window {
 
 namespace {
 
-struct NoRefs final : RefResolver {
-  GameObject* object(const std::string&) const override { return nullptr; }
-  Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
-};
-
 const Color kMissing{1, 0, 1, 1};
 
 std::vector<Color> read_colors(const Asset& a, std::string& error) {
@@ -22,10 +17,9 @@ std::vector<Color> read_colors(const Asset& a, std::string& error) {
   const Value* list = a.get("colors");
   if (!list) list = a.get("color");
   if (!list) return {Color{}};
-  const NoRefs none;
   auto one = [&](const Value& v) {
     Color c;
-    if (auto e = FieldTraits<Color>::set(c, v, none); !e.empty()) {
+    if (auto e = FieldTraits<Color>::set(c, v, no_refs()); !e.empty()) {
       if (error.empty()) error = "colour: " + e;
       c = kMissing;
     }

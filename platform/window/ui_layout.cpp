@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 
 #include "platform/core/world.h"
-#include "platform/scene/registry.h"
 #include "platform/ui/ui_components.h"
+#include "platform/vehicle/pedal_button.h"
 #include "platform/window/event_trigger.h"
 
 namespace sd::window {
@@ -48,11 +47,10 @@ ScreenRect place(const UiRect& rect, const ScreenRect& parent, float scale) {
 }
 
 bool has_control(const GameObject& o) {
-  static const TypeInfo* pedal = Registry::instance().find("PedalButton");
   for (const auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const EventTrigger*>(c.get())) return true;
-    if (pedal && std::type_index(typeid(*c)) == pedal->type) return true;
+    if (dynamic_cast<const PedalButton*>(c.get())) return true;
   }
   return false;
 }

@@ -7,8 +7,8 @@
 
 #include "game/driving/gameplay.h"
 #include "platform/animation/animator.h"
-#include "platform/render/render_components.h"
 #include "platform/core/asset_library.h"
+#include "platform/render/render_components.h"
 #include "tests/game/driving/drive_world.h"
 
 namespace {

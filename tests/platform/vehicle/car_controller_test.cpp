@@ -190,20 +190,11 @@ TEST(DriveScene, TheSceneFileCarDrivesThroughTheGateOnceWithEventsOnBothSides) {
   auto& gate = log_on(w.object("gate"));
   auto& driver = log_on(w.object("car"));
 
-  // As the script runner does: the pedal found by type and role, "pressing" set as a field.
-  const sd::TypeInfo* pedal_type = sd::Registry::instance().find("PedalButton");
-  ASSERT_NE(pedal_type, nullptr);
-  sd::Component* gas = nullptr;
-  for (sd::Component* c : w->components_in_order())
-    if (sd::Registry::instance().type_of(*c) == pedal_type && pedal_type->field("role")->get(*c) == sd::Value("gas"))
-      gas = c;
+  // As the script runner and the input router do: the pedal found by its role.
+  sd::PedalButton* gas = sd::find_pedal(*w, "gas");
   ASSERT_NE(gas, nullptr);
   EXPECT_EQ(gas, car.gas);
-  struct NoRefs final : sd::RefResolver {
-    sd::GameObject* object(const std::string&) const override { return nullptr; }
-    sd::Asset* asset(std::string_view, const std::string&) const override { return nullptr; }
-  } none;
-  ASSERT_EQ(pedal_type->field("pressing")->set(*gas, sd::Value(true), none), "");
+  gas->pressing = true;
 
   float t = 0;
   for (; t < 20 && w.object("car").transform().position().z < 150; t += sdtest::kFrame) w.step();

@@ -6,6 +6,7 @@
 
 #include "platform/scene/registry.h"
 #include "platform/ui/ui_components.h"
+#include "platform/vehicle/pedal_button.h"
 #include "platform/window/ad_display.h"
 #include "tests/support/test_world.h"
 
@@ -71,11 +72,9 @@ class Input : public ::testing::Test {
   void SetUp() override { w.load_text(kScene); }
   WinProbe& probe() { return w.component<WinProbe>("probe"); }
   bool pedal(const char* path) {
-    const sd::TypeInfo* t = sd::Registry::instance().find("PedalButton");
-    for (const auto& c : w.object(path).components())
-      if (std::type_index(typeid(*c)) == t->type) return t->field("pressing")->get(*c).as_bool();
-    ADD_FAILURE() << path << " has no pedal";
-    return false;
+    const auto* p = w.object(path).get_component<sd::PedalButton>();
+    if (!p) ADD_FAILURE() << path << " has no pedal";
+    return p && p->pressing;
   }
   void send(K kind, float x = 0, float y = 0, int pointer = 0, const std::string& control = {}) {
     InputEvent e;
