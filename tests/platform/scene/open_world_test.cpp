@@ -1,48 +1,24 @@
 // A world is built from its parts; open_world reads them from an assets folder.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/scene/open_world.h"
 #include "platform/scene/registry.h"
 #include "platform/store/settings_store.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class AssetsFolder {
- public:
-  AssetsFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "sd-assets-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    root_ = tmpl;
-  }
-  ~AssetsFolder() { fs::remove_all(root_); }
-  void write(const std::string& file, const std::string& text) {
-    fs::create_directories((root_ / file).parent_path());
-    std::ofstream(root_ / file) << text;
-  }
-  std::string path() const { return root_.string(); }
-  std::string path(const std::string& file) const { return (root_ / file).string(); }
-
- private:
-  fs::path root_;
-};
-
-std::unique_ptr<sd::World> open(const AssetsFolder& folder) {
+std::unique_ptr<sd::World> open(const sdtest::TempFolder& folder) {
   return sd::open_world(folder.path(), sd::SettingsStore::in_memory(), 0, false);
 }
 
 TEST(OpenWorld, ReadsTheLibraryTheSceneListAndTheScenes) {
-  AssetsFolder a;
+  sdtest::TempFolder a("sd-assets");
   a.write("library/look.json", R"({"material": [{"name": "road", "color": "#808080"}]})");
   a.write("scenes/scenes.json", R"({"scenes": ["first", "second"]})");
   a.write("scenes/first.json", R"({"objects": [{"name": "hub"}]})");
@@ -63,7 +39,7 @@ struct FolderFault {
 class OpenWorldFaults : public ::testing::TestWithParam<FolderFault> {};
 
 TEST_P(OpenWorldFaults, AreTheConsolesFirstLineAndNameTheFile) {
-  AssetsFolder a;
+  sdtest::TempFolder a("sd-assets");
   a.write("library/good.json", R"({"material": [{"name": "road"}]})");
   a.write("scenes/scenes.json", R"({"scenes": ["first"]})");
   a.write(GetParam().file, GetParam().text);
