@@ -67,7 +67,7 @@ class GameObject {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // True once World::destroy has run on it or above it; it goes at the end of the frame.
+  // True once it has left the world (destroyed, or its scene unloaded); it is freed soon after.
   bool destroyed() const { return destroyed_; }
 
  private:

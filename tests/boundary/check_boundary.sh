@@ -4,6 +4,8 @@
 #    (the library headers in /usr/include would compile there: the build cannot stop them);
 #  - a public platform header (any not under a detail/ folder) includes only the standard
 #    library and other public platform headers, and names no library type;
+#  - an engine module includes only the modules platform/CMakeLists.txt says it uses, so the
+#    folder graph is the one the build declares (platform/core uses none);
 #  - platform/ never includes game/.
 # Each fault is one line, FILE:LINE: what; the exit status is 1 when there is any.
 set -uo pipefail
@@ -59,6 +61,22 @@ done < <(find platform -name '*.h' -not -path '*/detail/*' | sort)
 while IFS=: read -r file number _; do
   fault "$file:$number" "the engine includes the game"
 done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"game/' platform)
+
+# USES of each engine_module(NAME USES ... LIBS ...) in platform/CMakeLists.txt.
+declare -A uses
+while read -r name rest; do
+  uses[$name]=" $rest "
+done < <(sed 's/#.*//' platform/CMakeLists.txt | tr '\n' ' ' | grep -o 'engine_module([^)]*)' |
+         sed -E 's/^engine_module\(//; s/\)$//; s/ LIBS .*//; s/ USES / /')
+
+while IFS=: read -r file number text; do
+  module=${file#platform/}
+  module=${module%%/*}
+  [[ $text =~ \"platform/([a-z_]+)/ ]] || continue
+  used=${BASH_REMATCH[1]}
+  [[ $used == "$module" || ${uses[$module]-} == *" $used "* ]] ||
+    fault "$file:$number" "platform/$module includes platform/$used, which platform/CMakeLists.txt does not list among its USES"
+done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/' platform)
 
 if ((faults)); then
   echo "$faults boundary fault(s)"
