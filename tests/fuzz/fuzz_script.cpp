@@ -7,8 +7,10 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/scene/open_world.h"
 #include "platform/script/expr.h"
 #include "platform/script/script.h"
+#include "platform/store/settings_store.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -34,10 +36,7 @@ void read_command(sd::World& world, const sd::ScriptCommand& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sd::WorldOptions options;
-  options.assets_dir = SD_ASSETS_DIR;
-  options.echo_console = false;
-  g_world = std::make_unique<sd::World>(std::move(options));
+  g_world = sd::open_world(SD_ASSETS_DIR, sd::SettingsStore::in_memory(), 0, false);
   g_world->load_scene_now(g_world->scene_list().front());
   g_world->step(1.0f / 60.0f);
   return 0;

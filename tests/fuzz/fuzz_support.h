@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/scene/open_world.h"
+#include "platform/store/settings_store.h"
 
 namespace sdfuzz {
 
@@ -88,10 +90,7 @@ struct ReusedWorld {
   sd::World& get() {
     if (uses_left-- <= 0 || !world) {
       world.reset();
-      sd::WorldOptions options;
-      options.assets_dir = assets_dir;
-      options.echo_console = false;
-      world = std::make_unique<sd::World>(std::move(options));
+      world = sd::open_world(assets_dir, sd::SettingsStore::in_memory(), 0, false);
       uses_left = 1000;
     }
     return *world;
