@@ -715,7 +715,7 @@ void PhysicsWorld::add_body(Rigidbody& rb) {
   b->serial = im.next_serial++;
   b->placeholder = std::make_unique<btSphereShape>(0.1f);
   btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), nullptr, b->placeholder.get());
-  info.m_friction = 0.6f;
+  info.m_friction = std::isfinite(rb.friction) ? std::max(0.0f, rb.friction) : 0.6f;
   b->body = std::make_unique<btRigidBody>(info);
   b->tag = ObjTag{b.get(), nullptr};
   b->body->setUserPointer(&b->tag);

@@ -133,4 +133,7 @@ SD_COMPONENT(Rigidbody) {
   f.field("angular_drag", &Rigidbody::angular_drag);
   f.field("use_gravity", &Rigidbody::use_gravity);
   f.field("is_kinematic", &Rigidbody::is_kinematic);
+  f.field("friction", &Rigidbody::friction);
+  f.computed("velocity", [](const Rigidbody& rb) { return sd::FieldTraits<sd::Vec3>::get(rb.velocity()); });
+  f.computed("speed", [](const Rigidbody& rb) { return sd::Value(rb.velocity().length()); });
 }

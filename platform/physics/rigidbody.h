@@ -23,6 +23,7 @@ class Rigidbody : public Component {
   float mass = 1;             // kg
   float drag = 0;             // 1/s: velocity decays as exp(-drag·t)
   float angular_drag = 0.05f; // 1/s
+  float friction = 0.6f;      // sliding friction coefficient, multiplied by the other side's
   bool use_gravity = true;
   bool is_kinematic = false;  // moved only by its transform; pushes others, raises triggers
 

@@ -8,6 +8,7 @@ SD_COMPONENT(MeshRenderer) {
   f.field("mesh", &MeshRenderer::mesh);
   f.asset("material", &MeshRenderer::material, "material");
   f.field("color", &MeshRenderer::color);
+  f.field("glow", &MeshRenderer::glow);
 }
 
 SD_COMPONENT(Camera) {

@@ -13,6 +13,14 @@ namespace sd {
 
 struct Asset;
 
+class Light : public Component {
+ public:
+  std::string kind = "directional";  // or "point"
+  Color color;
+  float intensity = 1;
+  float range = 10;  // metres, point lights
+};
+
 // A primitive mesh: "box", "wedge", "cylinder", "sphere" or "plane", unit sized and scaled
 // by the object's transform.
 class MeshRenderer : public Component {
@@ -20,6 +28,9 @@ class MeshRenderer : public Component {
   std::string mesh = "box";
   Asset* material = nullptr;  // a "material" asset: color, texture
   Color color;                // used when there is no material
+  // A lamp's glass: while this light shines the mesh glows in its colour, as bright as the
+  // light's intensity (0 to 1), whatever lights the scene.
+  Light* glow = nullptr;
 };
 
 class Camera : public Component {
@@ -29,14 +40,6 @@ class Camera : public Component {
   float near_clip = 0.3f;
   float far_clip = 2000;
   std::string target_texture;  // drawn into this texture instead of the screen (minimap)
-};
-
-class Light : public Component {
- public:
-  std::string kind = "directional";  // or "point"
-  Color color;
-  float intensity = 1;
-  float range = 10;  // metres, point lights
 };
 
 // Text drawn in the world, facing its transform's forward.

@@ -9,11 +9,13 @@
 //     {"kind": "ramp", "at": [0, 0, 80], "size": [8, 2, 10]},
 //     {"kind": "zone", "name": "goal", "at": [0, 2, 118], "size": [12, 4, 2], "tag": "goal"},
 //     {"kind": "row", "prefab": "coin", "from": [0, 1, 20], "to": [0, 1, 100], "count": 5},
+//     {"kind": "prop", "name": "barrel", "prefab": "fire_barrel", "at": [9, 0, 40], "yaw": 90},
 //     {"kind": "marker", "name": "spawn", "at": [0, 0.5, 2], "yaw": 0},
 //     {"kind": "path", "name": "route", "points": [[0, 0, 0], [0, 0, 50]]}]}
 //
 // Roads are boxes whose top faces run through the points; zones are trigger boxes; rows are
-// evenly spaced prefab copies; markers and paths are empty objects to aim at or move to.
+// evenly spaced prefab copies; a prop is one copy; markers and paths are empty objects to aim
+// at or move to.
 // Tags and materials come from the data: the builder knows no game rules.
 
 #include <string>

@@ -313,6 +313,18 @@ Value row(Reader& r, const std::string& name) {
   return group(name, std::move(copies));
 }
 
+// One prefab copy: a prop by the road, a flyer's loop over it.
+Value prop(Reader& r, const std::string& name) {
+  const std::string prefab = r.text("prefab");
+  const Vec3 at = r.vec3("at", true);
+  const float yaw = r.number("yaw", 0);
+  if (prefab.empty()) r.fail("prefab", "missing");
+  if (!r.ok()) return {};
+  Value::Object o{{"prefab", prefab}, {"name", name}};
+  place(o, at, {0, yaw, 0});
+  return Value(std::move(o));
+}
+
 Value marker(Reader& r, const std::string& name) {
   const Vec3 at = r.vec3("at", true);
   const float yaw = r.number("yaw", 0);
@@ -357,6 +369,7 @@ Value build_piece(const Value& piece, std::size_t index, std::string& error) {
   else if (kind == "ramp") out = ramp(r, name);
   else if (kind == "zone") out = zone(r, name);
   else if (kind == "row") out = row(r, name);
+  else if (kind == "prop") out = prop(r, name);
   else if (kind == "marker") out = marker(r, name);
   else if (kind == "path") out = path(r, name);
   else r.fail("kind", kind.empty() ? "missing" : "unknown kind \"" + kind + "\"");

@@ -172,6 +172,20 @@ struct FieldTraits<Color> {
   static std::string set(Color& out, const Value& v, const RefResolver&);
 };
 
+// An offset's space: "self" (the object's own axes) or "world".
+template <>
+struct FieldTraits<Space> {
+  static constexpr FieldKind kind = FieldKind::String;
+  static Value get(Space s) { return Value(s == Space::Self ? "self" : "world"); }
+  static std::string set(Space& out, const Value& v, const RefResolver&) {
+    if (v.is_string() && (v.as_string() == "self" || v.as_string() == "world")) {
+      out = v.as_string() == "self" ? Space::Self : Space::World;
+      return {};
+    }
+    return wrong_type("\"self\" or \"world\"", v);
+  }
+};
+
 std::string set_object_ref(GameObject*& out, const Value& v, const RefResolver& r);
 Value ref_path(const GameObject* o);
 

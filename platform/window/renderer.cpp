@@ -48,6 +48,8 @@ struct DrawItem {
   glm::mat4 model;
   MaterialLook look;
   float distance;
+  Bounds bounds;
+  bool point_lit;  // some point light reaches it
 };
 
 }  // namespace
@@ -56,7 +58,7 @@ struct Renderer::Impl {
   // Two builds of the lit shader: a software rasteriser pays for the light loop even when it
   // runs no turns, so frames without point lights use the build without it.
   GlProgram lit_plain, lit_points, sky, flat;
-  GlProgram* lit = &lit_plain;
+  GlProgram* lit = nullptr;  // the build in use
   std::array<GpuMesh, std::size(kPrimitiveNames)> meshes{};
   GLuint sky_vao = 0, flat_vao = 0, flat_vbo = 0;
   TextureCache textures;
@@ -144,56 +146,50 @@ struct Renderer::Impl {
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
 
-  void set_lights(World& world, const View& v, const SkyLook& s) {
+  // The sun and the sky's ambient go to both builds of the lit shader; the point lights that
+  // reach some mesh go to the build with the light loop.
+  void set_lights(World& world, const View& v, const SkyLook& s, const std::vector<PointLamp>& lamps) {
     glm::vec3 sun_dir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
     glm::vec3 sun = glm::vec3(0.85f);
-    bool have_sun = false;
-    struct Point {
-      glm::vec4 pos;
-      glm::vec3 color;
-      float d2;
-    };
-    std::vector<Point> points;
     for (Component* c : world.components_in_order()) {
       const auto* l = dynamic_cast<const Light*>(c);
-      if (!l || !l->is_active_and_enabled()) continue;
-      const glm::vec3 color = gc(l->color) * std::max(0.0f, l->intensity);
-      if (l->kind == "point") {
-        const glm::vec3 p = gv(l->transform().position());
-        points.push_back({glm::vec4(p, std::max(0.01f, l->range)), color, glm::dot(p - v.eye, p - v.eye)});
-      } else if (!have_sun) {
-        have_sun = true;
-        sun_dir = glm::normalize(gv(l->transform().forward()));
-        sun = color;
-      }
+      if (!l || l->kind == "point" || !l->is_active_and_enabled()) continue;
+      sun_dir = glm::normalize(gv(l->transform().forward()));
+      sun = gc(l->color) * std::max(0.0f, l->intensity);
+      break;
     }
-    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.d2 < b.d2; });
-    if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
-    lit = points.empty() ? &lit_plain : &lit_points;
-    lit->use();
+    for (GlProgram* p : {&lit_plain, &lit_points}) {
+      p->use();
+      glUniform3fv(p->uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir));
+      glUniform3fv(p->uniform("u_sun_color"), 1, glm::value_ptr(sun));
+      glUniform3fv(p->uniform("u_ambient_top"), 1, glm::value_ptr(glm::mix(gc(s.top), glm::vec3(1), 0.4f) * 0.5f));
+      glUniform3fv(p->uniform("u_ambient_bottom"), 1, glm::value_ptr(gc(s.bottom) * 0.35f));
+      glUniform3fv(p->uniform("u_eye"), 1, glm::value_ptr(v.eye));
+      glUniform3fv(p->uniform("u_fog_color"), 1, glm::value_ptr(gc(s.horizon)));
+      glUniform1f(p->uniform("u_fog_density"), std::max(0.0f, s.fog));
+      glUniformMatrix4fv(p->uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
+      glUniform1i(p->uniform("u_texture"), 0);
+    }
     std::vector<glm::vec4> pos;
     std::vector<glm::vec3> col;
-    for (const auto& p : points) {
-      pos.push_back(p.pos);
-      col.push_back(p.color);
+    for (const PointLamp& l : lamps) {
+      pos.emplace_back(gv(l.position), l.range);
+      col.push_back(gc(l.color));
     }
-    glUniform1i(lit->uniform("u_point_count"), static_cast<GLint>(points.size()));
-    if (!points.empty()) {
-      glUniform4fv(lit->uniform("u_point_pos"), static_cast<GLsizei>(pos.size()), glm::value_ptr(pos[0]));
-      glUniform3fv(lit->uniform("u_point_color"), static_cast<GLsizei>(col.size()), glm::value_ptr(col[0]));
+    glUniform1i(lit_points.uniform("u_point_count"), static_cast<GLint>(lamps.size()));
+    if (!lamps.empty()) {
+      glUniform4fv(lit_points.uniform("u_point_pos"), static_cast<GLsizei>(pos.size()), glm::value_ptr(pos[0]));
+      glUniform3fv(lit_points.uniform("u_point_color"), static_cast<GLsizei>(col.size()), glm::value_ptr(col[0]));
     }
-    glUniform3fv(lit->uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir));
-    glUniform3fv(lit->uniform("u_sun_color"), 1, glm::value_ptr(sun));
-    glUniform3fv(lit->uniform("u_ambient_top"), 1, glm::value_ptr(glm::mix(gc(s.top), glm::vec3(1), 0.4f) * 0.5f));
-    glUniform3fv(lit->uniform("u_ambient_bottom"), 1, glm::value_ptr(gc(s.bottom) * 0.35f));
-    glUniform3fv(lit->uniform("u_eye"), 1, glm::value_ptr(v.eye));
-    glUniform3fv(lit->uniform("u_fog_color"), 1, glm::value_ptr(gc(s.horizon)));
-    glUniform1f(lit->uniform("u_fog_density"), std::max(0.0f, s.fog));
-    glUniformMatrix4fv(lit->uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
-    glUniform1i(lit->uniform("u_texture"), 0);
   }
 
+  // Only a mesh that some point light reaches pays for the light loop.
   void draw_item(World& world, const DrawItem& d) {
+    GlProgram* p = d.point_lit ? &lit_points : &lit_plain;
+    if (p != lit) {
+      p->use();
+      lit = p;
+    }
     glUniformMatrix4fv(lit->uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.model));
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(lit->uniform("u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(nm));
@@ -299,19 +295,30 @@ struct Renderer::Impl {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // left-handed view: outward triangles turn clockwise on screen
     glDisable(GL_BLEND);
-    set_lights(world, v, s);
-
     std::vector<DrawItem> solid, see_through;
+    std::vector<Bounds> bounds;
     for (Component* c : world.components_in_order()) {
       const auto* mr = dynamic_cast<const MeshRenderer*>(c);
       if (!mr || !mr->is_active_and_enabled()) continue;
       const auto* it = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), mr->mesh);
       if (it == std::end(kPrimitiveNames)) continue;
-      DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()), material_look(*mr), 0};
+      DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()),
+                 glow_look(material_look(*mr), mr->glow), 0, {}, false};
       const glm::vec3 p(d.model[3]);
       d.distance = glm::dot(p - v.eye, p - v.eye);
+      // Every primitive fits in the unit cube, so within half its diagonal of its centre.
+      const float reach = std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                                    glm::length(glm::vec3(d.model[2]))}) * 0.8661f;
+      d.bounds = {{p.x, p.y, p.z}, reach};
+      if (!d.look.unlit) bounds.push_back(d.bounds);
       (d.look.color.a < 0.999f ? see_through : solid).push_back(std::move(d));
     }
+    const std::vector<PointLamp> lamps = lamps_in_reach(world, bounds, {v.eye.x, v.eye.y, v.eye.z}, kMaxPointLights);
+    for (auto* list : {&solid, &see_through})
+      for (DrawItem& d : *list)
+        d.point_lit = !d.look.unlit && std::any_of(lamps.begin(), lamps.end(), [&](const PointLamp& l) { return reaches(l, d.bounds); });
+    set_lights(world, v, s, lamps);
+    lit = nullptr;
     // Near to far, so that the depth test spares a software rasteriser most of the hidden pixels.
     std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     for (const DrawItem& d : solid) draw_item(world, d);
@@ -323,10 +330,8 @@ struct Renderer::Impl {
     draw_lines(world, v);
     glDepthMask(GL_FALSE);
     std::sort(see_through.begin(), see_through.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-    if (!see_through.empty()) {
-      lit->use();
-      for (const DrawItem& d : see_through) draw_item(world, d);
-    }
+    lit = nullptr;
+    for (const DrawItem& d : see_through) draw_item(world, d);
     draw_texts(world, v);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -1,5 +1,7 @@
 #include "platform/window/scene_view.h"
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/registry.h"
@@ -55,6 +57,38 @@ MaterialLook material_look(const MeshRenderer& mesh) {
   }
   if (const Value* u = a.get("unlit"); u && u->is_bool()) m.unlit = u->as_bool();
   return m;
+}
+
+MaterialLook glow_look(MaterialLook look, const Light* glow) {
+  if (!glow || !glow->is_active_and_enabled() || !(glow->intensity > 0)) return look;
+  const float t = std::min(1.0f, glow->intensity);
+  auto mix = [t](float a, float b) { return a + (b - a) * t; };
+  look.color = {mix(look.color.r, glow->color.r), mix(look.color.g, glow->color.g), mix(look.color.b, glow->color.b),
+                look.color.a};
+  look.unlit = true;
+  return look;
+}
+
+bool reaches(const PointLamp& lamp, const Bounds& mesh) {
+  const float r = lamp.range + mesh.radius;
+  return (lamp.position - mesh.centre).sqr_length() < r * r;
+}
+
+std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Bounds>& meshes, Vec3 eye, std::size_t max) {
+  std::vector<std::pair<float, PointLamp>> found;
+  for (Component* c : world.components_in_order()) {
+    const auto* l = dynamic_cast<const Light*>(c);
+    if (!l || l->kind != "point" || !l->is_active_and_enabled() || !(l->intensity > 0) || !(l->range > 0)) continue;
+    const Color col{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+    if (!(col.r > 0 || col.g > 0 || col.b > 0)) continue;
+    const PointLamp lamp{l->transform().position(), l->range, col};
+    if (std::none_of(meshes.begin(), meshes.end(), [&](const Bounds& b) { return reaches(lamp, b); })) continue;
+    found.emplace_back((lamp.position - eye).sqr_length(), lamp);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<PointLamp> out;
+  for (std::size_t i = 0; i < found.size() && i < max; ++i) out.push_back(found[i].second);
+  return out;
 }
 
 SkyLook sky_look(const Asset* sky) {

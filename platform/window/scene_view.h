@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "platform/core/color.h"
+#include "platform/core/math.h"
 
 namespace sd {
 class World;
 class Camera;
+class Light;
 class MeshRenderer;
 struct Asset;
 }  // namespace sd
@@ -33,6 +35,26 @@ struct MaterialLook {
   bool unlit = false;
 };
 MaterialLook material_look(const MeshRenderer& mesh);
+// The look of a lamp's glass (MeshRenderer::glow): unchanged while its light is off, else
+// unlit and blended toward the light's colour by its intensity.
+MaterialLook glow_look(MaterialLook look, const Light* glow);
+
+// A sphere that holds a drawn mesh.
+struct Bounds {
+  Vec3 centre;
+  float radius = 0;
+};
+// A point light that changes some pixel: shown, enabled, shining (intensity and colour above
+// 0) and reaching at least one drawn mesh.
+struct PointLamp {
+  Vec3 position;
+  float range = 0;
+  Color color;  // times the intensity
+};
+bool reaches(const PointLamp& lamp, const Bounds& mesh);
+// The point lights worth their cost this view, nearest to `eye` first, at most `max`. A light
+// that is off or reaches none of `meshes` costs nothing.
+std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Bounds>& meshes, Vec3 eye, std::size_t max);
 
 struct SkyLook {
   Color top{0.357f, 0.561f, 0.839f, 1}, horizon{0.812f, 0.890f, 0.961f, 1}, bottom{0.45f, 0.50f, 0.45f, 1};
