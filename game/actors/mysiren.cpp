@@ -21,12 +21,13 @@ void blend(const std::vector<sd::Light*>& lights, float to, float factor) {
 
 void mysiren::update() {
   const float dt = world().delta_time();
-  // The clock in single precision: a value just below a twentieth belongs to the tick before.
+  // The clock in single precision; its twentieths are counted exactly (a float times 20 fits
+  // a double), so a clock just below a twentieth belongs to the tick before it.
   const float t = static_cast<float>(world().time().time);
   blend(redLights, 0, kFlash * dt);
   blend(blueLights, 0, kFlash * dt);
   const auto second = static_cast<long long>(t);
-  const auto tick = static_cast<long long>(t * 20.0f);
+  const auto tick = static_cast<long long>(static_cast<double>(t) * 20.0);
   if (second % 2 == 0 && tick % 3 == 0) {
     blend(redLights, 1, kFlash * dt);
     return;
