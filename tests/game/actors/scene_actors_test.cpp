@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,20 +119,25 @@ TEST(SceneActors, TheFireComesOnAsTheCarNears) {
   EXPECT_GT(sd::dot(t.forward(), (w.pose().position() - t.position()).normalized()), 0.999f);
 }
 
-TEST(SceneActors, TheFlyerCirclesOverTheRoad) {
-  DriveWorld w;
-  sd::Transform& craft = w.object("level1/flyer/craft").transform();
-  auto& p = w.component<game::plane>("level1/flyer/craft");
-  const sd::Vec3 from = craft.position();
-  int turns = 0, last = p.count;
-  for (int i = 0; i < 60 * 40; ++i) {
-    w.step();
-    if (p.count < last) ++turns;
-    last = p.count;
-    ASSERT_GT(craft.position().y, 10);
+TEST(SceneActors, EachKindOfFlyerCirclesOverTheRoad) {
+  for (const int level : {1, 2, 3}) {  // a drone, birds, a helicopter
+    SCOPED_TRACE(level);
+    DriveWorld w({.level = level});
+    const std::string craft = "level" + std::to_string(level) + "/flyer/craft";
+    sd::Transform& t = w.object(craft).transform();
+    auto& p = w.component<game::plane>(craft);
+    const sd::Vec3 from = t.position();
+    int loops = 0, last = p.count;
+    for (int i = 0; i < 60 * 40; ++i) {
+      w.step();
+      if (p.count < last) ++loops;
+      last = p.count;
+      ASSERT_GT(t.position().y, 6) << "above the road";
+      ASSERT_LT(std::fabs(t.position().x), 45) << "over it";
+    }
+    EXPECT_GE(loops, 1) << "round its loop and back to the start";
+    EXPECT_NE(t.position(), from);
   }
-  EXPECT_GE(turns, 1) << "round its loop and back to the start";
-  EXPECT_NE(craft.position(), from);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// What the police lights cost the window: level 1's chase view with a police car parked in
+// sight, its sirens off (intensity 0), off out of reach of everything (far above the track),
+// or on. A light that is off or reaches no mesh must cost nothing against the view without
+// one. Run on two cores: taskset -c 0,1 build/bench/stuntdrive_bench --benchmark_filter=Lights
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "game/menu/mainmanu.h"
+#include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/render_components.h"
+#include "platform/window/game_window.h"
+
+namespace {
+
+enum Sirens { kNone, kOff, kOutOfReach, kOn };
+
+void BM_LightsPoliceCarInView(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  sd::WindowOptions wo;
+  wo.fps_cap = 0;
+  sd::GameWindow::Failure why{};
+  std::string detail;
+  auto window = sd::GameWindow::open(wo, why, detail);
+  if (!window) {
+    state.SkipWithError(("no window: " + detail).c_str());
+    return;
+  }
+  sd::WorldOptions o;
+  o.assets_dir = SD_ASSETS_DIR;
+  o.echo_console = false;
+  auto world = std::make_unique<sd::World>(std::move(o));
+  game::mainmanu::forcar = 1;
+  game::mainmanu::formod = 1;
+  game::mainmanu::levelno = 1;
+  world->load_scene("gameplay");
+  window->attach(*world);
+  for (int i = 0; i < 30; ++i) window->frame(*world);
+  if (sd::GameObject* cam = world->find("mode1/start_cam")) cam->set_active(false);
+
+  const auto sirens = static_cast<Sirens>(state.range(0));
+  if (sirens != kNone) {
+    sd::GameObject* car = world->find("police/policecar1");
+    // Parked: no push, no flashing; the lights hold what is set below.
+    for (const auto& c : car->components())
+      if (!dynamic_cast<sd::Rigidbody*>(c.get())) c->set_enabled(false);
+    car->get_component<sd::Rigidbody>()->is_kinematic = true;
+    car->transform().set_position(sirens == kOutOfReach ? sd::Vec3{0, 400, 60} : sd::Vec3{2.5f, 0.1f, 14});
+    car->set_active(true);
+    for (const char* lamp : {"siren_red", "siren_blue"})
+      if (sd::GameObject* l = world->find(std::string("police/policecar1/") + lamp)) {
+        l->get_component<sd::Light>()->intensity = sirens == kOff ? 0 : 1;
+        if (sirens == kOutOfReach) l->get_component<sd::MeshRenderer>()->set_enabled(false);
+      }
+  }
+  for (int i = 0; i < 10; ++i) window->frame(*world);
+  for (auto _ : state) window->frame(*world);
+  state.SetItemsProcessed(state.iterations());
+  const char* names[] = {"no police car", "sirens at 0", "sirens on, out of reach", "sirens on"};
+  state.SetLabel(std::string(names[sirens]) + ", items/s = frames/s");
+  game::mainmanu::levelno = game::mainmanu::formod = game::mainmanu::forcar = 0;
+}
+BENCHMARK(BM_LightsPoliceCarInView)
+    ->Arg(kNone)->Arg(kOff)->Arg(kOutOfReach)->Arg(kOn)
+    ->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
