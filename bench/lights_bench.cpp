@@ -1,5 +1,5 @@
 // What the police lights cost the window: level 1's chase view with a police car parked in
-// sight, its sirens off (intensity 0), off out of reach of everything (far above the track),
+// sight, its sirens off (intensity 0), on but out of reach of everything (far above the track),
 // or on. A light that is off or reaches no mesh must cost nothing against the view without
 // one. Run on two cores: taskset -c 0,1 build/bench/stuntdrive_bench --benchmark_filter=Lights
 
@@ -52,10 +52,11 @@ void BM_LightsPoliceCarInView(benchmark::State& state) {
     car->get_component<sd::Rigidbody>()->is_kinematic = true;
     car->transform().set_position(sirens == kOutOfReach ? sd::Vec3{0, 400, 60} : sd::Vec3{2.5f, 0.1f, 14});
     car->set_active(true);
+    // As in a frame of flashing: one colour lit, the other dark.
     for (const char* lamp : {"siren_red", "siren_blue"})
       if (sd::GameObject* l = world->find(std::string("police/policecar1/") + lamp)) {
-        l->get_component<sd::Light>()->intensity = sirens == kOff ? 0 : 1;
-        if (sirens == kOutOfReach) l->get_component<sd::MeshRenderer>()->set_enabled(false);
+        l->get_component<sd::Light>()->intensity = sirens == kOff || lamp[6] == 'b' ? 0 : 1;
+        if (auto* glass = l->get_component<sd::MeshRenderer>(); glass && sirens == kOutOfReach) glass->set_enabled(false);
       }
   }
   for (int i = 0; i < 10; ++i) window->frame(*world);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -48,9 +49,46 @@ struct DrawItem {
   glm::mat4 model;
   MaterialLook look;
   float distance;
-  Bounds bounds;
+  Box box;
   bool point_lit;  // some point light reaches it
 };
+
+// Pixels, x0 and y0 included, x1 and y1 not, from the bottom left.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The pixels the lamps' reach can cover: the screen rect of the cube around each one's range;
+// the whole view for a cube that reaches behind the eye; nothing for one behind it or off screen.
+PixelRect lamp_pixels(const glm::mat4& view_proj, const std::vector<PointLamp>& lamps, int width, int height) {
+  float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+  for (const PointLamp& l : lamps) {
+    int behind = 0;
+    float lx0 = 1, ly0 = 1, lx1 = -1, ly1 = -1;
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 corner = gv(l.position) + glm::vec3(i & 1 ? l.range : -l.range, i & 2 ? l.range : -l.range,
+                                                          i & 4 ? l.range : -l.range);
+      const glm::vec4 c = view_proj * glm::vec4(corner, 1);
+      if (c.w <= 1e-4f) {
+        ++behind;
+        continue;
+      }
+      lx0 = std::min(lx0, c.x / c.w), lx1 = std::max(lx1, c.x / c.w);
+      ly0 = std::min(ly0, c.y / c.w), ly1 = std::max(ly1, c.y / c.w);
+    }
+    if (behind == 8) continue;
+    if (behind > 0) lx0 = ly0 = -1, lx1 = ly1 = 1;
+    x0 = std::min(x0, lx0), y0 = std::min(y0, ly0), x1 = std::max(x1, lx1), y1 = std::max(y1, ly1);
+  }
+  auto px = [](float ndc, int size) {
+    return static_cast<int>(std::floor((std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * static_cast<float>(size)));
+  };
+  PixelRect r{px(x0, width), px(y0, height), px(x1, width) + 1, px(y1, height) + 1};
+  r.x1 = std::min(r.x1, width), r.y1 = std::min(r.y1, height);
+  if (x1 < -1 || x0 > 1 || y1 < -1 || y0 > 1 || x1 < x0) return {};
+  return r;
+}
 
 }  // namespace
 
@@ -183,9 +221,8 @@ struct Renderer::Impl {
     }
   }
 
-  // Only a mesh that some point light reaches pays for the light loop.
-  void draw_item(World& world, const DrawItem& d) {
-    GlProgram* p = d.point_lit ? &lit_points : &lit_plain;
+  void draw_item(World& world, const DrawItem& d, bool points) {
+    GlProgram* p = points ? &lit_points : &lit_plain;
     if (p != lit) {
       p->use();
       lit = p;
@@ -296,7 +333,7 @@ struct Renderer::Impl {
     glFrontFace(GL_CW);  // left-handed view: outward triangles turn clockwise on screen
     glDisable(GL_BLEND);
     std::vector<DrawItem> solid, see_through;
-    std::vector<Bounds> bounds;
+    std::vector<Box> boxes;
     for (Component* c : world.components_in_order()) {
       const auto* mr = dynamic_cast<const MeshRenderer*>(c);
       if (!mr || !mr->is_active_and_enabled()) continue;
@@ -306,22 +343,32 @@ struct Renderer::Impl {
                  glow_look(material_look(*mr), mr->glow), 0, {}, false};
       const glm::vec3 p(d.model[3]);
       d.distance = glm::dot(p - v.eye, p - v.eye);
-      // Every primitive fits in the unit cube, so within half its diagonal of its centre.
-      const float reach = std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
-                                    glm::length(glm::vec3(d.model[2]))}) * 0.8661f;
-      d.bounds = {{p.x, p.y, p.z}, reach};
-      if (!d.look.unlit) bounds.push_back(d.bounds);
+      auto half = [&](int i) { return Vec3{d.model[i].x * 0.5f, d.model[i].y * 0.5f, d.model[i].z * 0.5f}; };
+      d.box = {{p.x, p.y, p.z}, {half(0), half(1), half(2)}};
+      if (!d.look.unlit) boxes.push_back(d.box);
       (d.look.color.a < 0.999f ? see_through : solid).push_back(std::move(d));
     }
-    const std::vector<PointLamp> lamps = lamps_in_reach(world, bounds, {v.eye.x, v.eye.y, v.eye.z}, kMaxPointLights);
+    const std::vector<PointLamp> lamps = lamps_in_reach(world, boxes, {v.eye.x, v.eye.y, v.eye.z}, kMaxPointLights);
     for (auto* list : {&solid, &see_through})
       for (DrawItem& d : *list)
-        d.point_lit = !d.look.unlit && std::any_of(lamps.begin(), lamps.end(), [&](const PointLamp& l) { return reaches(l, d.bounds); });
-    set_lights(world, v, s, lamps);
+        d.point_lit = !d.look.unlit && std::any_of(lamps.begin(), lamps.end(), [&](const PointLamp& l) { return reaches(l, d.box); });
+    const PixelRect lit_pixels = lamp_pixels(v.view_proj, lamps, width, height);
+    set_lights(world, v, s, lit_pixels.empty() ? std::vector<PointLamp>{} : lamps);
     lit = nullptr;
     // Near to far, so that the depth test spares a software rasteriser most of the hidden pixels.
     std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-    for (const DrawItem& d : solid) draw_item(world, d);
+    for (const DrawItem& d : solid) draw_item(world, d, false);
+    // The meshes a point light reaches again, with the light loop, on the pixels its reach can
+    // cover only: the same depths pass LEQUAL, and the rest of the screen keeps the cheap shading.
+    if (!lit_pixels.empty()) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(lit_pixels.x0, lit_pixels.y0, lit_pixels.x1 - lit_pixels.x0, lit_pixels.y1 - lit_pixels.y0);
+      glDepthMask(GL_FALSE);
+      for (const DrawItem& d : solid)
+        if (d.point_lit) draw_item(world, d, true);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_SCISSOR_TEST);
+    }
     draw_sky(v, s);
 
     glDisable(GL_CULL_FACE);
@@ -331,7 +378,7 @@ struct Renderer::Impl {
     glDepthMask(GL_FALSE);
     std::sort(see_through.begin(), see_through.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     lit = nullptr;
-    for (const DrawItem& d : see_through) draw_item(world, d);
+    for (const DrawItem& d : see_through) draw_item(world, d, d.point_lit && !lit_pixels.empty());
     draw_texts(world, v);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

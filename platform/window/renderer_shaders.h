@@ -13,6 +13,7 @@ inline std::string with_define(const char* source, const char* name) {
 }
 
 inline constexpr const char* kLitVertex = R"(#version 330 core
+invariant gl_Position;  // both builds of the lit shader put a mesh at the same depths
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;

@@ -69,20 +69,27 @@ MaterialLook glow_look(MaterialLook look, const Light* glow) {
   return look;
 }
 
-bool reaches(const PointLamp& lamp, const Bounds& mesh) {
-  const float r = lamp.range + mesh.radius;
-  return (lamp.position - mesh.centre).sqr_length() < r * r;
+bool reaches(const PointLamp& lamp, const Box& mesh) {
+  // The box's point nearest the lamp, walking along each half-extent in turn.
+  const Vec3 d = lamp.position - mesh.centre;
+  Vec3 nearest = mesh.centre;
+  for (const Vec3& h : mesh.half) {
+    const float hh = dot(h, h);
+    if (hh > 0) nearest += h * std::clamp(dot(d, h) / hh, -1.0f, 1.0f);
+  }
+  return (lamp.position - nearest).sqr_length() < lamp.range * lamp.range;
 }
 
-std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Bounds>& meshes, Vec3 eye, std::size_t max) {
+std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Box>& meshes, Vec3 eye, std::size_t max) {
   std::vector<std::pair<float, PointLamp>> found;
   for (Component* c : world.components_in_order()) {
     const auto* l = dynamic_cast<const Light*>(c);
     if (!l || l->kind != "point" || !l->is_active_and_enabled() || !(l->intensity > 0) || !(l->range > 0)) continue;
     const Color col{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
-    if (!(col.r > 0 || col.g > 0 || col.b > 0)) continue;
+    // Too dim to move any pixel by one step of eight bits: off (a fading lamp never quite gets to 0).
+    if (!(std::max({col.r, col.g, col.b}) >= 1.0f / 512)) continue;
     const PointLamp lamp{l->transform().position(), l->range, col};
-    if (std::none_of(meshes.begin(), meshes.end(), [&](const Bounds& b) { return reaches(lamp, b); })) continue;
+    if (std::none_of(meshes.begin(), meshes.end(), [&](const Box& b) { return reaches(lamp, b); })) continue;
     found.emplace_back((lamp.position - eye).sqr_length(), lamp);
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -39,22 +39,24 @@ MaterialLook material_look(const MeshRenderer& mesh);
 // unlit and blended toward the light's colour by its intensity.
 MaterialLook glow_look(MaterialLook look, const Light* glow);
 
-// A sphere that holds a drawn mesh.
-struct Bounds {
+// The box a drawn mesh fills: its centre and three half-extent vectors (every primitive fits in
+// its unit cube, so these are the model matrix's columns halved).
+struct Box {
   Vec3 centre;
-  float radius = 0;
+  Vec3 half[3];
 };
-// A point light that changes some pixel: shown, enabled, shining (intensity and colour above
-// 0) and reaching at least one drawn mesh.
+// A point light that changes some pixel: shown, enabled, shining (its colour times its
+// intensity bright enough to change an 8-bit pixel) and reaching at least one drawn mesh.
 struct PointLamp {
   Vec3 position;
   float range = 0;
   Color color;  // times the intensity
 };
-bool reaches(const PointLamp& lamp, const Bounds& mesh);
+// True when some point of the box lies within the lamp's range.
+bool reaches(const PointLamp& lamp, const Box& mesh);
 // The point lights worth their cost this view, nearest to `eye` first, at most `max`. A light
 // that is off or reaches none of `meshes` costs nothing.
-std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Bounds>& meshes, Vec3 eye, std::size_t max);
+std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Box>& meshes, Vec3 eye, std::size_t max);
 
 struct SkyLook {
   Color top{0.357f, 0.561f, 0.839f, 1}, horizon{0.812f, 0.890f, 0.961f, 1}, bottom{0.45f, 0.50f, 0.45f, 1};

@@ -12,7 +12,7 @@
 
 namespace {
 
-using sd::window::Bounds;
+using sd::window::Box;
 using sd::window::PointLamp;
 
 std::string lamp(const char* name, float x, const std::string& fields) {
@@ -20,7 +20,10 @@ std::string lamp(const char* name, float x, const std::string& fields) {
          R"(, 0, 0], "components": [{"type": "Light", "kind": "point", "color": "#ff0000", "range": 5)" + fields + "}]}";
 }
 
-std::vector<std::string> picked(const std::string& objects, const std::vector<Bounds>& meshes, std::size_t max = 8) {
+// A cube of half-extent h about c.
+Box cube(sd::Vec3 c, float h) { return {c, {{h, 0, 0}, {0, h, 0}, {0, 0, h}}}; }
+
+std::vector<std::string> picked(const std::string& objects, const std::vector<Box>& meshes, std::size_t max = 8) {
   sdtest::TestWorld w;
   w.load_text(R"({"objects": [)" + objects + "]}");
   std::vector<std::string> out;
@@ -31,7 +34,7 @@ std::vector<std::string> picked(const std::string& objects, const std::vector<Bo
 }
 
 TEST(PointLamps, OnlyLightsThatShineOnSomeMeshCount) {
-  const std::vector<Bounds> mesh_at_10{{{10, 0, 0}, 1}};
+  const std::vector<Box> mesh_at_10{cube({10, 0, 0}, 1)};
   using Names = std::vector<std::string>;
   struct Case {
     const char* what;
@@ -41,9 +44,11 @@ TEST(PointLamps, OnlyLightsThatShineOnSomeMeshCount) {
       {"on and in reach", lamp("a", 7, ""), Names{"a"}},
       {"intensity 0", lamp("a", 7, R"(, "intensity": 0)"), Names{}},
       {"a negative intensity", lamp("a", 7, R"(, "intensity": -1)"), Names{}},
+      {"faded to nearly nothing", lamp("a", 7, R"(, "intensity": 0.001)"), Names{}},
+      {"dim but visible", lamp("a", 7, R"(, "intensity": 0.01)"), Names{"a"}},
       {"black", lamp("a", 7, R"(, "color": "#000000")"), Names{}},
       {"range 0", lamp("a", 7, R"(, "range": 0)"), Names{}},
-      {"out of reach: 5 plus the mesh's 1 short of it", lamp("a", 3.9f, ""), Names{}},
+      {"out of reach: 5 short of the mesh's near face", lamp("a", 3.9f, ""), Names{}},
       {"just in reach", lamp("a", 4.1f, ""), Names{"a"}},
       {"disabled", lamp("a", 7, R"(, "enabled": false)"), Names{}},
       {"a directional light", R"({"name": "sun", "position": [10, 0, 0], "components": [{"type": "Light"}]})", Names{}},
@@ -62,14 +67,35 @@ TEST(PointLamps, OnlyLightsThatShineOnSomeMeshCount) {
 TEST(PointLamps, ColourTimesIntensityAndReach) {
   sdtest::TestWorld w;
   w.load_text(R"({"objects": [)" + lamp("a", 0, R"(, "intensity": 0.5)") + "]}");
-  const auto lamps = sd::window::lamps_in_reach(*w, {{{0, 0, 0}, 1}}, {}, 8);
+  const auto lamps = sd::window::lamps_in_reach(*w, {cube({0, 0, 0}, 1)}, {}, 8);
   ASSERT_EQ(lamps.size(), 1u);
   EXPECT_FLOAT_EQ(lamps[0].color.r, 0.5f);
   EXPECT_FLOAT_EQ(lamps[0].color.g, 0);
   EXPECT_FLOAT_EQ(lamps[0].range, 5);
-  EXPECT_TRUE(sd::window::reaches(lamps[0], {{5.9f, 0, 0}, 1}));
-  EXPECT_FALSE(sd::window::reaches(lamps[0], {{6.1f, 0, 0}, 1}));
-  EXPECT_FALSE(sd::window::reaches(lamps[0], {{0, 4.5f, 4.5f}, 0.3f}));
+}
+
+TEST(PointLamps, ReachIsToTheNearestPointOfTheMesh) {
+  const PointLamp at_origin{{0, 0, 0}, 5, {1, 0, 0, 1}};
+  struct Case {
+    const char* what;
+    Box mesh;
+    bool reached;
+  } const cases[] = {
+      {"a cube 4.9 away", cube({5.9f, 0, 0}, 1), true},
+      {"a cube 5.1 away", cube({6.1f, 0, 0}, 1), false},
+      {"a cube's corner 5.2 away", cube({3.3f, 3.3f, 3.3f}, 0.3f), false},
+      // A road piece 300 long and 14 wide: its far end is near the lamp, its middle is not.
+      {"the end of a long road piece", {{0, -0.5f, 153}, {{7, 0, 0}, {0, 0.5f, 0}, {0, 0, 150}}}, true},
+      {"beside a long road piece", {{12.5f, -0.5f, 100}, {{7, 0, 0}, {0, 0.5f, 0}, {0, 0, 150}}}, false},
+      // A wall turned 45 degrees, 2 thick and 20 long, across the way from the lamp: its face is
+      // 7.07 - 1 away; the middle of the wall is the nearest point.
+      {"a turned wall", {{5, 0, 5}, {{0.7071f, 0, 0.7071f}, {0, 1, 0}, {7.071f, 0, -7.071f}}}, false},
+      {"a turned wall, nearer", {{4.2f, 0, 4.2f}, {{0.7071f, 0, 0.7071f}, {0, 1, 0}, {7.071f, 0, -7.071f}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(sd::window::reaches(at_origin, c.mesh), c.reached);
+  }
 }
 
 TEST(PointLamps, ALampsGlassGlowsWithItsLight) {
