@@ -42,8 +42,7 @@ struct FlatVertex {
 struct View {
   glm::mat4 view_proj;
   glm::vec3 eye;
-  glm::mat4 view;  // world to the camera's own axes (+z ahead)
-  float scale_x = 1, scale_y = 1;  // the projection's slope-to-screen factors
+  ViewFrame frame;
 };
 
 struct DrawItem {
@@ -54,45 +53,6 @@ struct DrawItem {
   Box box;
   bool point_lit;  // some point light reaches it
 };
-
-// Pixels, x0 and y0 included, x1 and y1 not, from the bottom left.
-struct PixelRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-// The slopes x/z seen from the eye that bound a sphere at (a, b) of radius r in one plane of
-// the camera's axes (b ahead, beyond r).
-std::pair<float, float> sphere_slopes(float a, float b, float r) {
-  const float t = std::sqrt(a * a + b * b - r * r);
-  const float s1 = (a * t - r * b) / (b * t + r * a), s2 = (a * t + r * b) / (b * t - r * a);
-  return {std::min(s1, s2), std::max(s1, s2)};
-}
-
-// The pixels the lamps' reach can cover: the screen rect of each one's sphere of reach; the
-// whole view for a sphere that reaches the eye's plane; nothing for one behind the eye or off
-// screen.
-PixelRect lamp_pixels(const View& v, const std::vector<PointLamp>& lamps, int width, int height, float near_clip) {
-  float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
-  for (const PointLamp& l : lamps) {
-    const glm::vec3 c(v.view * glm::vec4(gv(l.position), 1));
-    const float r = l.range;
-    if (c.z + r <= 0) continue;  // behind the eye
-    if (c.z - r <= near_clip) {
-      x0 = y0 = -1, x1 = y1 = 1;
-      continue;
-    }
-    const auto [sx0, sx1] = sphere_slopes(c.x, c.z, r);
-    const auto [sy0, sy1] = sphere_slopes(c.y, c.z, r);
-    x0 = std::min(x0, sx0 * v.scale_x), x1 = std::max(x1, sx1 * v.scale_x);
-    y0 = std::min(y0, sy0 * v.scale_y), y1 = std::max(y1, sy1 * v.scale_y);
-  }
-  if (x1 < -1 || x0 > 1 || y1 < -1 || y0 > 1 || x1 < x0 || y1 < y0) return {};
-  auto px = [](float ndc, int size) {
-    return static_cast<int>(std::floor((std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * static_cast<float>(size)));
-  };
-  return {px(x0, width), px(y0, height), std::min(px(x1, width) + 1, width), std::min(px(y1, height) + 1, height)};
-}
 
 }  // namespace
 
@@ -170,8 +130,7 @@ struct Renderer::Impl {
     const float near_clip = std::max(0.01f, cam.near_clip);
     const float far_clip = std::max(near_clip + 0.1f, cam.far_clip);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f)), aspect, near_clip, far_clip);
-    const glm::mat4 view = glm::inverse(pose);
-    return {proj * view, gv(t.position()), view, proj[0][0], proj[1][1]};
+    return {proj * glm::inverse(pose), gv(t.position()), {t.position(), q, proj[0][0], proj[1][1], near_clip}};
   }
 
   // After the solids, with the depth test on: a software rasteriser shades only the open sky.
@@ -357,7 +316,7 @@ struct Renderer::Impl {
     for (auto* list : {&solid, &see_through})
       for (DrawItem& d : *list)
         d.point_lit = !d.look.unlit && std::any_of(lamps.begin(), lamps.end(), [&](const PointLamp& l) { return reaches(l, d.box); });
-    const PixelRect lit_pixels = lamp_pixels(v, lamps, width, height, std::max(0.01f, cam->near_clip));
+    const PixelRect lit_pixels = lamp_pixels(v.frame, lamps, width, height);
     set_lights(world, v, s, lit_pixels.empty() ? std::vector<PointLamp>{} : lamps);
     lit = nullptr;
     // Near to far, so that the depth test spares a software rasteriser most of the hidden pixels.

@@ -1,6 +1,8 @@
 #include "platform/window/scene_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
@@ -96,6 +98,41 @@ std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Box>& mesh
   std::vector<PointLamp> out;
   for (std::size_t i = 0; i < found.size() && i < max; ++i) out.push_back(found[i].second);
   return out;
+}
+
+namespace {
+
+// The slopes x / z from the eye that bound a sphere at (a, b) of radius r, in one plane through
+// the camera's forward axis (b ahead, beyond r).
+std::pair<float, float> sphere_slopes(float a, float b, float r) {
+  const float t = std::sqrt(a * a + b * b - r * r);
+  const float s1 = (a * t - r * b) / (b * t + r * a), s2 = (a * t + r * b) / (b * t - r * a);
+  return {std::min(s1, s2), std::max(s1, s2)};
+}
+
+}  // namespace
+
+PixelRect lamp_pixels(const ViewFrame& view, const std::vector<PointLamp>& lamps, int width, int height) {
+  float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+  const Quat to_camera = view.rotation.inverse();
+  for (const PointLamp& l : lamps) {
+    const Vec3 c = to_camera * (l.position - view.eye);
+    const float r = l.range;
+    if (c.z + r <= 0) continue;  // behind the eye
+    if (c.z - r <= view.near_clip) {
+      x0 = y0 = -1, x1 = y1 = 1;
+      continue;
+    }
+    const auto [sx0, sx1] = sphere_slopes(c.x, c.z, r);
+    const auto [sy0, sy1] = sphere_slopes(c.y, c.z, r);
+    x0 = std::min(x0, sx0 * view.scale_x), x1 = std::max(x1, sx1 * view.scale_x);
+    y0 = std::min(y0, sy0 * view.scale_y), y1 = std::max(y1, sy1 * view.scale_y);
+  }
+  if (x1 < -1 || x0 > 1 || y1 < -1 || y0 > 1 || x1 < x0 || y1 < y0) return {};
+  auto px = [](float ndc, int size) {
+    return static_cast<int>(std::floor((std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * static_cast<float>(size)));
+  };
+  return {px(x0, width), px(y0, height), std::min(px(x1, width) + 1, width), std::min(px(y1, height) + 1, height)};
 }
 
 SkyLook sky_look(const Asset* sky) {

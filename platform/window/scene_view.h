@@ -58,6 +58,25 @@ bool reaches(const PointLamp& lamp, const Box& mesh);
 // that is off or reaches none of `meshes` costs nothing.
 std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Box>& meshes, Vec3 eye, std::size_t max);
 
+// A perspective camera: where it is, how it is turned (+z ahead), its projection's factors from
+// a slope (x / z, y / z) to the screen's -1..1, and its near plane.
+struct ViewFrame {
+  Vec3 eye;
+  Quat rotation;
+  float scale_x = 1, scale_y = 1;
+  float near_clip = 0.3f;
+};
+// Pixels from the bottom left, x0 and y0 included, x1 and y1 not.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool operator==(const PixelRect&) const = default;
+};
+// The pixels the lamps' reach can cover on a view of `width` x `height`: the screen rect of each
+// one's sphere of reach; the whole view for a sphere that reaches the near plane; nothing for
+// one behind the eye or off screen.
+PixelRect lamp_pixels(const ViewFrame& view, const std::vector<PointLamp>& lamps, int width, int height);
+
 struct SkyLook {
   Color top{0.357f, 0.561f, 0.839f, 1}, horizon{0.812f, 0.890f, 0.961f, 1}, bottom{0.45f, 0.50f, 0.45f, 1};
   float fog = 0.0025f;

@@ -127,3 +127,73 @@ TEST(PointLamps, ALampsGlassGlowsWithItsLight) {
 }
 
 }  // namespace
+
+namespace {
+
+using sd::window::PixelRect;
+using sd::window::ViewFrame;
+
+PointLamp at(sd::Vec3 p, float range) { return {p, range, {1, 1, 1, 1}}; }
+
+TEST(LampPixels, TheScreenRectOfEachLampsReach) {
+  // A square view of 100 x 100 pixels, 90 degrees wide, from the origin along +z.
+  const ViewFrame ahead{{0, 0, 0}, sd::Quat::identity(), 1, 1, 0.3f};
+  struct Case {
+    const char* what;
+    ViewFrame view;
+    std::vector<PointLamp> lamps;
+    PixelRect want;
+  } const cases[] = {
+      // Tangents at asin(5 / 20): slopes of +-0.258, pixels 37 to 62.
+      {"ahead", ahead, {at({0, 0, 20}, 5)}, {37, 37, 63, 63}},
+      {"behind the eye", ahead, {at({0, 0, -20}, 5)}, {}},
+      {"reaching the eye", ahead, {at({0, 0, 2}, 5)}, {0, 0, 100, 100}},
+      {"off to the side", ahead, {at({100, 0, 20}, 5)}, {}},
+      {"above, to the right", ahead, {at({20, 20, 40}, 5)}, {68, 68, 83, 83}},
+      {"two: their union", ahead, {at({0, 0, 20}, 5), at({20, 20, 40}, 5)}, {37, 37, 83, 83}},
+      {"none", ahead, {}, {}},
+      {"a camera turned to +x", {{0, 0, 0}, sd::Quat::euler({0, 90, 0}), 1, 1, 0.3f}, {at({20, 0, 0}, 5)}, {37, 37, 63, 63}},
+      {"a camera elsewhere", {{50, 0, 50}, sd::Quat::identity(), 1, 1, 0.3f}, {at({50, 0, 70}, 5)}, {37, 37, 63, 63}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PixelRect r = sd::window::lamp_pixels(c.view, c.lamps, 100, 100);
+    if (c.want.empty()) {
+      EXPECT_TRUE(r.empty()) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+    } else {
+      EXPECT_EQ(r, c.want) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+    }
+  }
+}
+
+TEST(LampPixels, EveryPointOfTheSphereFallsInside) {
+  // A wide 16:9 view turned and raised as a chase camera is.
+  const ViewFrame view{{3, 4, -6}, sd::Quat::euler({12, 20, 0}), 0.974f, 1.732f, 0.3f};
+  const PointLamp lamps[] = {at({2, 1.5f, 14}, 8), at({-10, 1, 30}, 12), at({9, 0, 6}, 4), at({30, 5, 60}, 3)};
+  for (const PointLamp& l : lamps) {
+    SCOPED_TRACE(l.position.x);
+    const PixelRect r = sd::window::lamp_pixels(view, {l}, 1280, 720);
+    ASSERT_FALSE(r.empty());
+    int inside = 0, seen = 0;
+    for (int i = 0; i < 24; ++i)
+      for (int j = 1; j < 12; ++j) {
+        const float az = static_cast<float>(i) * 15 * sd::math::kDegToRad, el = (static_cast<float>(j) * 15 - 90) * sd::math::kDegToRad;
+        const sd::Vec3 p = l.position + sd::Vec3{std::cos(el) * std::cos(az), std::sin(el), std::cos(el) * std::sin(az)} * l.range;
+        const sd::Vec3 c = view.rotation.inverse() * (p - view.eye);
+        const float x = c.x / c.z * view.scale_x, y = c.y / c.z * view.scale_y;
+        if (std::fabs(x) > 1 || std::fabs(y) > 1) continue;
+        ++seen;
+        const float px = (x * 0.5f + 0.5f) * 1280, py = (y * 0.5f + 0.5f) * 720;
+        inside += px >= static_cast<float>(r.x0) && px <= static_cast<float>(r.x1) && py >= static_cast<float>(r.y0) &&
+                  py <= static_cast<float>(r.y1);
+      }
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(inside, seen);
+    // And the rect is no wider than the sphere's own outline by more than a few pixels.
+    const sd::Vec3 c = view.rotation.inverse() * (l.position - view.eye);
+    const float outline = 2 * l.range / std::sqrt(c.sqr_length() - l.range * l.range) * view.scale_x * 640;
+    EXPECT_LT(static_cast<float>(r.x1 - r.x0), outline * 1.6f + 4);
+  }
+}
+
+}  // namespace
