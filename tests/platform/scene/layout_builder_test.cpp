@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{R"({"kind": "box", "name": "a/b", "at": [0, 0, 0], "size": [1, 1, 1]})",
                               "name: a name cannot hold '/'"},
                       BadCase{R"({"kind": "box", "at": [0, 1e9, 0], "size": [1, 1, 1]})",
-                              "at: expected [x, y, z] of finite numbers"}),
+                              "at: expected [x, y, z] of finite numbers"},
+                      BadCase{R"({"kind": "prop", "at": [0, 0, 0]})", "prefab: missing"},
+                      BadCase{R"({"kind": "prop", "prefab": "fire_barrel"})", "at: missing"},
+                      BadCase{R"({"kind": "prop", "prefab": "fire_barrel", "at": [0, 0, 0], "count": 2})",
+                              "count: unknown key"}),
     [](const auto& p) { return "case" + std::to_string(p.index); });
 
 TEST(Layout, ARoadIsBoxesWhoseTopsRunThroughItsPointsWithTaggedWalls) {
@@ -114,6 +118,23 @@ TEST(Layout, RowsAreEvenlySpacedPrefabCopiesAndZonesAreTriggers) {
   EXPECT_EQ(collider.find("type")->as_string(), "BoxCollider");
   EXPECT_TRUE(collider.find("is_trigger")->as_bool());
   EXPECT_EQ(zone.find("components")->as_array().size(), 1u) << "no material: unseen";
+}
+
+TEST(Layout, APropIsOnePrefabCopyTurnedByItsYaw) {
+  std::vector<std::string> errors;
+  const auto objects = build(R"({"kind": "prop", "name": "barrel", "prefab": "fire_barrel", "at": [9, 0.5, 40], "yaw": 90},
+    {"kind": "prop", "prefab": "magnet", "at": [0, 1, 20]})",
+                             errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(objects.size(), 2u);
+  const sd::Value& barrel = objects[0];
+  EXPECT_EQ(barrel.find("name")->as_string(), "barrel");
+  EXPECT_EQ(barrel.find("prefab")->as_string(), "fire_barrel");
+  EXPECT_NEAR(num(barrel, "position", 0), 9, 1e-6f);
+  EXPECT_NEAR(num(barrel, "position", 2), 40, 1e-6f);
+  EXPECT_NEAR(num(barrel, "rotation", 1), 90, 1e-6f);
+  EXPECT_EQ(objects[1].find("name")->as_string(), "prop1") << "named by its kind and place when unnamed";
+  EXPECT_EQ(objects[1].find("rotation"), nullptr);
 }
 
 }  // namespace
