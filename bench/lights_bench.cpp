@@ -13,6 +13,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
+#include "platform/scene/open_world.h"
+#include "platform/store/settings_store.h"
 #include "platform/window/game_window.h"
 
 namespace {
@@ -31,10 +33,7 @@ void BM_LightsPoliceCarInView(benchmark::State& state) {
     state.SkipWithError(("no window: " + detail).c_str());
     return;
   }
-  sd::WorldOptions o;
-  o.assets_dir = SD_ASSETS_DIR;
-  o.echo_console = false;
-  auto world = std::make_unique<sd::World>(std::move(o));
+  auto world = sd::open_world(SD_ASSETS_DIR, sd::SettingsStore::in_memory(), 0, false);
   game::mainmanu::forcar = 1;
   game::mainmanu::formod = 1;
   game::mainmanu::levelno = 1;
