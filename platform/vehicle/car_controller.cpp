@@ -208,6 +208,20 @@ CarController::~CarController() {
   if (impl_->physics) impl_->physics->impl().remove_hook(impl_.get());
 }
 
+void CarController::awake() {
+  if (!tuning.named()) return;
+  max_speed = tuning.top_speed_kmh;
+  engine_force = tuning.engine_force_n;
+  brake_force = tuning.brake_force_n;
+  max_steer_angle = tuning.steer_deg;
+  if (auto* rb = get_component<Rigidbody>()) rb->mass = tuning.mass_kg;
+  std::vector<WheelCollider*> wheels;
+  Impl::collect(game_object(), wheels);
+  for (WheelCollider* w : {rear_left, rear_right, front_left, front_right})
+    if (w && std::find(wheels.begin(), wheels.end(), w) == wheels.end()) wheels.push_back(w);
+  for (WheelCollider* w : wheels) w->friction = tuning.grip;
+}
+
 void CarController::on_enable() {
   impl_->physics = world().system<PhysicsWorld>();
   if (impl_->physics) impl_->physics->impl().add_hook(impl_.get());
@@ -318,6 +332,7 @@ SD_COMPONENT(CarController) {
   f.field("left", &CarController::left);
   f.field("right", &CarController::right);
   f.field("handbrake", &CarController::handbrake);
+  f.asset("tuning", &CarController::tuning, "car");
   f.field("engine_force", &CarController::engine_force);
   f.field("reverse_force", &CarController::reverse_force);
   f.field("brake_force", &CarController::brake_force);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/component.h"
+#include "platform/vehicle/car_tuning.h"
 
 namespace sd {
 
@@ -28,6 +29,9 @@ class CarController : public Component {
   PedalButton* right = nullptr;
   PedalButton* handbrake = nullptr;
 
+  // A car table entry: when one is named, it sets the top speed, engine, brakes and steering
+  // below, the Rigidbody's mass and the wheels' grip as the car is created.
+  CarTuning tuning;
   float engine_force = 6000;          // N at the drive wheels together
   float reverse_force = 3500;         // N
   float brake_force = 11000;          // N at all wheels together
@@ -59,6 +63,7 @@ class CarController : public Component {
   int grounded_wheels() const;
   WheelCollider* wheel(int index) const;  // 0..3 in the order above
 
+  void awake() override;
   void on_enable() override;
   void on_disable() override;
   void late_update() override;
