@@ -32,7 +32,8 @@ std::string read_car_tuning(const Asset& asset, CarTuning& out) {
   }
   const Value* title = asset.get("title");
   if (!title) return "title: missing";
-  if (!title->is_string() || title->as_string().empty()) return "title: " + wrong_type("a text", *title);
+  if (!title->is_string()) return "title: " + wrong_type("a text", *title);
+  if (title->as_string().empty()) return "title: the showroom needs a name to show";
   t.title = title->as_string();
   for (const Limit& l : kLimits) {
     const Value* v = asset.get(l.key);

@@ -29,25 +29,56 @@ class Autopilot {
 
   bool has_road() const { return line_.size() >= 2; }
 
+  // Full gas wherever the road allows: the pilot brakes ahead of each bend to the speed it
+  // takes that bend at, `bend_kmh` for a 25-degree turn (faster into gentler ones), and
+  // looks further ahead the faster it goes. The same line for every car.
+  void race_the_bends(float bend_kmh) { bend_kmh_ = bend_kmh; }
+
   // One frame of driving.
   void drive() {
     const sd::Vec3 at = w_.pose().position();
-    const sd::Vec3 target = ahead(at, 12);
+    const float speed = w_.controller().speed();
+    const sd::Vec3 target = ahead(at, bend_kmh_ > 0 ? std::max(12.0f, speed / 3.6f * 0.45f) : 12.0f);
     const sd::Vec3 fwd = w_.pose().forward();
     const float heading = std::atan2(fwd.x, fwd.z);
     const float wanted = std::atan2(target.x - at.x, target.z - at.z);
     float err = (wanted - heading) * sd::math::kRadToDeg;
     while (err > 180) err -= 360;
     while (err < -180) err += 360;
+    if (bend_kmh_ > 0) {
+      // Steers against the turn it is already making, as a driver does at speed.
+      float yaw_rate = (heading - last_heading_) * sd::math::kRadToDeg;
+      while (yaw_rate > 180) yaw_rate -= 360;
+      while (yaw_rate < -180) yaw_rate += 360;
+      err -= yaw_rate / std::max(w_->delta_time(), 1e-4f) * 0.2f;
+      last_heading_ = heading;
+    }
     w_.pedal("right").pressing = err > 1.5f;
     w_.pedal("left").pressing = err < -1.5f;
-    const float speed = w_.controller().speed();
-    w_.pedal("gas").pressing = speed < kmh_;
-    w_.pedal("brake").pressing = speed > kmh_ + 15;
+    const float wanted_kmh = bend_kmh_ > 0 ? bend_limit(at) : kmh_;
+    w_.pedal("gas").pressing = speed < wanted_kmh;
+    w_.pedal("brake").pressing = speed > wanted_kmh + (bend_kmh_ > 0 ? 4 : 15);
     w_.step();
   }
 
  private:
+  // The fastest speed from which the car can still slow down, at `kBrake`, to every bend
+  // within reach ahead.
+  float bend_limit(sd::Vec3 at) const {
+    constexpr float kBrake = 6;  // m/s²: a gentle stop that any of the cars makes
+    float limit = 1e9f, dist = (line_[seg_ + 1] - at).length();
+    for (std::size_t j = seg_ + 1; j + 1 < line_.size() && dist < 300; ++j) {
+      const sd::Vec3 a = line_[j] - line_[j - 1], b = line_[j + 1] - line_[j];
+      const float turn = std::fabs(std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z)) * sd::math::kRadToDeg;
+      if (turn > 1) {
+        const float v = bend_kmh_ / 3.6f * std::sqrt(25 / turn);
+        limit = std::min(limit, std::sqrt(v * v + 2 * kBrake * dist) * 3.6f);
+      }
+      dist += b.length();
+    }
+    return limit;
+  }
+
   // The centre-line point `lead` metres past the one nearest to `p`.
   sd::Vec3 ahead(sd::Vec3 p, float lead) {
     float best = 1e30f, best_t = 0;
@@ -74,6 +105,8 @@ class Autopilot {
 
   DriveWorld& w_;
   float kmh_;
+  float bend_kmh_ = 0;  // 0: a steady kmh_
+  float last_heading_ = 0;  // radians
   std::vector<sd::Vec3> line_;
   std::size_t seg_ = 0;
 };

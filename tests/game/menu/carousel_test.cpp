@@ -92,6 +92,58 @@ TEST(Carousel, EachArrowButtonCallsItsOwnHandler) {
   }
 }
 
+struct Card {
+  std::string title;
+  float speed, acceleration, handling;
+};
+
+Card read_card(sdtest::MenuWorld& w) {
+  const std::string card = "Canvas/car_panel/card/";
+  auto bar = [&](const char* name) { return w.component<sd::Image>(card + name + "/back/bar").fill; };
+  return {w.component<sd::Text>(card + "name").text, bar("speed"), bar("acceleration"), bar("handling")};
+}
+
+// The card under the carousel names the car shown, from the car table, and its three bars rise
+// with the price; walking back shows each car's card again.
+TEST(Carousel, TheCardNamesTheCarShownAndItsBarsRiseWithThePrice) {
+  sdtest::MenuWorld w;
+  sd::window::InputRouter router;
+  w.menu().maintocar();
+  w.step();
+  ASSERT_TRUE(w.shown("Canvas/car_panel/card"));
+  std::vector<Card> seen(5);
+  seen[1] = read_card(w);
+  for (const Step& s : kWalk) {
+    click_on_screen(w, router, std::string("Canvas/car_panel/") + s.arrow);
+    w.step();
+    const Card card = read_card(w);
+    const sd::Asset* entry = w->assets().find("car", "car" + std::to_string(s.car));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(sd::Value(card.title), *entry->get("title")) << s.arrow;
+    if (seen[static_cast<std::size_t>(s.car)].title.empty()) {
+      seen[static_cast<std::size_t>(s.car)] = card;
+    } else {
+      const Card& before = seen[static_cast<std::size_t>(s.car)];
+      EXPECT_EQ(card.title, before.title) << s.arrow;
+      EXPECT_EQ(card.speed, before.speed) << s.arrow;
+    }
+  }
+  EXPECT_EQ(read_card(w).title, seen[1].title) << "back at car 1";
+  for (int car = 1; car <= 4; ++car) {
+    const Card& c = seen[static_cast<std::size_t>(car)];
+    for (float fill : {c.speed, c.acceleration, c.handling}) {
+      EXPECT_GT(fill, 0) << c.title;
+      EXPECT_LE(fill, 1) << c.title;
+    }
+    if (car == 1) continue;
+    const Card& cheaper = seen[static_cast<std::size_t>(car - 1)];
+    EXPECT_NE(c.title, cheaper.title);
+    EXPECT_GT(c.speed, cheaper.speed) << c.title;
+    EXPECT_GT(c.acceleration, cheaper.acceleration) << c.title;
+    EXPECT_GT(c.handling, cheaper.handling) << c.title;
+  }
+}
+
 // lft3 sets car 3's lock display itself; the other arrows leave it to the next frame.
 TEST(Carousel, LeftFromCarFourShowsCarThreesLockAtOnce) {
   for (const bool owned : {false, true}) {
