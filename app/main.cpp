@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/check_scenes.h"
 #include "app/headless.h"
 #include "app/soak.h"
 #include "app/windowed.h"
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
   auto* soak = cli.add_option("--soak", opt.soak_seconds, "play level 1 over and over for SECONDS, printing memory use")
       ->needs(headless)
       ->excludes(script);
+  bool check_scenes = false;
+  cli.add_flag("--check-scenes", check_scenes, "check every scene and level for faults, one line each")
+      ->excludes(headless)
+      ->excludes(script);
   cli.add_flag("--fullscreen", win.fullscreen, "open the window full screen");
   cli.add_option("--size", size, "window size, WIDTHxHEIGHT (default 1280x720)")
       ->check([&](const std::string& s) { return app::parse_size(s, win.width, win.height); });
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stuntdrive: %s (see --help)\n", e.what());
     return 2;
   }
+  if (check_scenes) return app::run_check_scenes(opt.assets_dir);
   if (soak->count()) return app::run_soak(opt);
   if (opt.headless) return app::run_headless(opt);
   return app::run_windowed(opt, win);
