@@ -98,7 +98,8 @@ int run_check_scenes(const std::string& assets_dir) {
     const sd::SceneBuild build = sd::load_scene_file(world, name);
     if (!build.errors.empty()) continue;  // already among the lines
     const std::string file = sd::scene_file_path(assets_dir, name);
-    for (const auto& f : game::check::check_scene(build.roots)) lines.push_back(file + ": " + f.path + ": " + f.message);
+    for (const auto& f : game::check::check_scene(build.roots))
+      lines.push_back(file + ": " + f.path + ": " + f.message);
   }
   for (const std::string& line : lines) print_line(line);
   std::fprintf(stderr, "stuntdrive: %zu finding%s in %zu scene%s\n", lines.size(), lines.size() == 1 ? "" : "s",

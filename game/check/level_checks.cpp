@@ -16,11 +16,11 @@ namespace game::check {
 namespace {
 
 constexpr int kLevels = 30;
-constexpr float kCarRoof = 1.5f;       // m above the road the car's body reaches
-constexpr float kMagnetPull = 15;      // m: coins this close fly to the car while the magnet is on
-constexpr float kRoadNarrowest = 3;    // m: solids narrower than this are walls, posts and kerbs
-constexpr float kTargetAbove = 4;      // m a landing target may float above its road
-constexpr float kTargetBelow = 0.5f;   // m it may sink into it
+constexpr float kCarRoof = 1.5f;      // m above the road the car's body reaches
+constexpr float kMagnetPull = 15;     // m: coins this close fly to the car while the magnet is on
+constexpr float kRoadNarrowest = 3;   // m: solids narrower than this are walls, posts and kerbs
+constexpr float kTargetAbove = 4;     // m a landing target may float above its road
+constexpr float kTargetBelow = 0.5f;  // m it may sink into it
 
 struct Level {
   int number = 0;
@@ -60,7 +60,8 @@ float coin_radius(const sd::GameObject& coin) {
       const sd::ShapeDesc s = col->shape();
       const sd::Vec3 scale = coin.transform().lossy_scale();
       const float k = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-      r = std::max(r, (s.kind == sd::ShapeDesc::Kind::Sphere ? s.size.x : std::max({s.size.x, s.size.y, s.size.z}) / 2) * k);
+      r = std::max(
+          r, (s.kind == sd::ShapeDesc::Kind::Sphere ? s.size.x : std::max({s.size.x, s.size.y, s.size.z}) / 2) * k);
     }
   return r;
 }
@@ -102,12 +103,14 @@ void check_ramps(Level& l, const std::vector<const sd::Component*>& boosts, std:
       for (const auto& [field, index] : targets) {
         sd::GameObject* target = ref(*b, field, index);
         if (!target) {
-          out.push_back({ramps[i]->path(), "a ramp without its landing target: " + field_place(*b, field, index) + " is not set"});
+          out.push_back({ramps[i]->path(),
+                         "a ramp without its landing target: " + field_place(*b, field, index) + " is not set"});
           continue;
         }
         l.flights.push_back({at(ramps[i]), at(target)});
         if (!over_road(l, at(target)) && reported.insert(target).second)
-          out.push_back({ramps[i]->path(), "its landing target \"" + target->path() + "\" is not over a road of " + l.root->path()});
+          out.push_back({ramps[i]->path(),
+                         "its landing target \"" + target->path() + "\" is not over a road of " + l.root->path()});
       }
   }
 }
@@ -119,7 +122,8 @@ void check_coins(const Level& l, std::vector<Finding>& out) {
     for (const SolidBox& zone : l.fail_zones)
       if (zone.contains(p)) out.push_back({coin->path(), "lies inside the fail zone \"" + zone.object->path() + "\""});
     if (!within_reach(l, p, coin_radius(*coin)))
-      out.push_back({coin->path(), "out of the car's reach: no road of " + l.root->path() + " or ramp flight passes close by"});
+      out.push_back(
+          {coin->path(), "out of the car's reach: no road of " + l.root->path() + " or ramp flight passes close by"});
   }
 }
 
@@ -130,11 +134,12 @@ void check_police(const Level& l, const std::vector<const sd::Component*>& drive
     std::string missing;
     for (int car = 1; car <= 4; ++car) {
       const std::string field = "policecar" + std::to_string(car);
-      const sd::GameObject* police = ref(*g, field);
+      sd::GameObject* police = ref(*g, field);
       if (!police)
         missing += (missing.empty() ? "" : ", ") + field;
-      else if (!police->get_component<sd::Rigidbody>())
-        out.push_back({zones.front()->path(), "its police car \"" + police->path() + "\" has no Rigidbody to drive it"});
+      else if (!police->get_component<sd::Rigidbody>() || components_named({police}, "policeforce").empty())
+        out.push_back({zones.front()->path(), "its police car \"" + police->path() +
+                                                  "\" cannot drive: it needs a Rigidbody and a policeforce"});
     }
     if (!missing.empty())
       out.push_back({zones.front()->path(), "a police zone without its police car: " + g->game_object().path() +
@@ -150,12 +155,14 @@ void check_levels(const std::vector<sd::GameObject*>& objects, std::vector<Findi
   std::vector<Level> levels;
   for (const sd::Component* g : drivers) {
     for (const char* gate : {"w1", "w2"})
-      if (!ref(*g, gate)) out.push_back({g->game_object().path(), field_place(*g, gate) + " is not set: the start gate hides nothing"});
+      if (!ref(*g, gate))
+        out.push_back({g->game_object().path(), field_place(*g, gate) + " is not set: the start gate hides nothing"});
     for (int n = 1; n <= kLevels; ++n) {
       const std::string field = "level" + std::to_string(n);
       sd::GameObject* root = ref(*g, field);
       if (!root) {
-        out.push_back({g->game_object().path(), field_place(*g, field) + " is not set: level " + std::to_string(n) + " shows nothing"});
+        out.push_back({g->game_object().path(),
+                       field_place(*g, field) + " is not set: level " + std::to_string(n) + " shows nothing"});
         continue;
       }
       if (std::none_of(levels.begin(), levels.end(), [root](const Level& l) { return l.root == root; }))

@@ -18,7 +18,8 @@ namespace {
 void check_paths(const std::vector<sd::GameObject*>& siblings, std::vector<Finding>& out) {
   std::map<std::string, int> seen;
   for (const sd::GameObject* o : siblings)
-    if (++seen[o->name()] == 2) out.push_back({o->path(), "two objects share this path; a reference finds only the first"});
+    if (++seen[o->name()] == 2)
+      out.push_back({o->path(), "two objects share this path; a reference finds only the first"});
   for (sd::GameObject* o : siblings) {
     std::vector<sd::GameObject*> kids;
     for (sd::Transform* t : o->transform().children()) kids.push_back(&t->game_object());
@@ -31,7 +32,9 @@ void check_intro_flights(const std::vector<sd::GameObject*>& objects, std::vecto
     const int n = array_size(*s, "Way");
     if (n == 0) out.push_back({s->game_object().path(), "an intro flight without waypoints: start.Way is empty"});
     for (int i = 0; i < n; ++i)
-      if (!ref(*s, "Way", i)) out.push_back({s->game_object().path(), "an intro flight with a missing waypoint: " + field_place(*s, "Way", i) + " is not set"});
+      if (!ref(*s, "Way", i))
+        out.push_back({s->game_object().path(),
+                       "an intro flight with a missing waypoint: " + field_place(*s, "Way", i) + " is not set"});
   }
 }
 
@@ -58,7 +61,8 @@ void check_tags(const std::vector<sd::GameObject*>& objects, std::vector<Finding
     const std::string& tag = o->tag();
     if (is_handled_tag(tag) || by_data.count(tag)) continue;
     std::string message = "tag \"" + tag + "\" is handled by no component";
-    if (const std::string_view like = handled_tag_like(tag); !like.empty()) message += " (\"" + std::string(like) + "\"?)";
+    if (const std::string_view like = handled_tag_like(tag); !like.empty())
+      message += " (\"" + std::string(like) + "\"?)";
     out.push_back({o->path(), message});
   }
 }

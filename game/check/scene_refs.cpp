@@ -56,7 +56,8 @@ int array_size(const sd::Component& c, std::string_view field) {
 }
 
 std::string field_place(const sd::Component& c, std::string_view field, int index) {
-  std::string place = c.game_object().path() + " " + sd::Registry::instance().name_of(typeid(c)) + "." + std::string(field);
+  std::string place =
+      c.game_object().path() + " " + sd::Registry::instance().name_of(typeid(c)) + "." + std::string(field);
   if (index >= 0) place += "[" + std::to_string(index) + "]";
   return place;
 }

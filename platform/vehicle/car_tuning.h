@@ -13,14 +13,14 @@
 namespace sd {
 
 struct CarTuning {
-  std::string name;               // the entry; empty when none is named
-  std::string title;              // what the showroom calls the car
-  float top_speed_kmh = 190;      // the engine fades out over the last 10 km/h
-  float engine_force_n = 6000;    // at the drive wheels together
-  float brake_force_n = 11000;    // at all wheels together
+  std::string name;             // the entry; empty when none is named
+  std::string title;            // what the showroom calls the car
+  float top_speed_kmh = 190;    // the engine fades out over the last 10 km/h
+  float engine_force_n = 6000;  // at the drive wheels together
+  float brake_force_n = 11000;  // at all wheels together
   float mass_kg = 1200;
-  float grip = 1.4f;              // the largest side and drive force per newton of load, each wheel
-  float steer_deg = 32;           // front wheels' lock at rest
+  float grip = 1.4f;     // the largest side and drive force per newton of load, each wheel
+  float steer_deg = 32;  // front wheels' lock at rest
 
   bool named() const { return !name.empty(); }
   // m/s² the engine gives the car alone, before drag: the showroom's acceleration figure.

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/scene/scene_loader.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/pedal_button.h"
 #include "platform/vehicle/wheel_collider.h"
@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kAssets = SD_FIXTURES_DIR "/physics";
 
 sd::Asset entry(const std::string& name, sd::Value::Object props) {
-  sd::Value::Object all{{"title", "TEST"},   {"top_speed_kmh", 120}, {"engine_force_n", 4000}, {"brake_force_n", 9000},
-                        {"mass_kg", 900},    {"grip", 1.1},          {"steer_deg", 28}};
+  sd::Value::Object all{{"title", "TEST"}, {"top_speed_kmh", 120}, {"engine_force_n", 4000}, {"brake_force_n", 9000},
+                        {"mass_kg", 900},  {"grip", 1.1},          {"steer_deg", 28}};
   for (auto& [k, v] : props) {
     bool replaced = false;
     for (auto& [ak, av] : all)
@@ -35,9 +35,10 @@ sd::Asset entry(const std::string& name, sd::Value::Object props) {
 std::string with_tuning(const std::string& car) {
   std::string scene = sdtest::flat_scene();
   const std::string at = R"({"name": "car", "prefab": "car", "position": [0, 0.4, 0]})";
-  scene.replace(scene.find(at), at.size(),
-                R"({"name": "car", "prefab": "car", "position": [0, 0.4, 0], "components": [{"type": "CarController", "tuning": ")" +
-                    car + R"("}]})");
+  scene.replace(
+      scene.find(at), at.size(),
+      R"({"name": "car", "prefab": "car", "position": [0, 0.4, 0], "components": [{"type": "CarController", "tuning": ")" +
+          car + R"("}]})");
   return scene;
 }
 
@@ -73,7 +74,8 @@ TEST(CarTuning, AFaultyEntryIsOneLineNamingTheCarAndTheKey) {
     const sd::SceneBuild b = sd::build_scene_text(*w, "test.json", with_tuning("bad"));
     ASSERT_EQ(b.errors.size(), 1u) << c.what;
     const std::string& line = b.errors.front();
-    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), std::string(c.line).size())), c.line) << c.what << ": " << line;
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), std::string(c.line).size())), c.line)
+        << c.what << ": " << line;
   }
   sdtest::TestWorld w(kAssets);
   const sd::SceneBuild b = sd::build_scene_text(*w, "test.json", with_tuning("nowhere"));
