@@ -1,36 +1,25 @@
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/store/settings_store.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class BenchStore {
  public:
   BenchStore() {
-    std::string tmpl = (fs::temp_directory_path() / "sd-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir_ = tmpl;
     std::string warning, error;
-    store_ = sd::SettingsStore::open((dir_ / "settings.db").string(), &warning, &error);
+    store_ = sd::SettingsStore::open(dir_.path("settings.db"), &warning, &error);
     if (!store_) std::abort();
-  }
-  ~BenchStore() {
-    store_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   sd::SettingsStore& operator*() { return *store_; }
 
  private:
-  fs::path dir_;
-  std::unique_ptr<sd::SettingsStore> store_;
+  sdtest::TempFolder dir_{"sd-bench"};
+  std::unique_ptr<sd::SettingsStore> store_;  // closed before its folder goes
 };
 
 // One durable write: a transaction with an fsync of the WAL.
@@ -61,9 +50,8 @@ BENCHMARK(BM_GetInt)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggreg
 // A launch's open of a store of the game's size: the lock, the full integrity check (index
 // against table), the scan for unusable rows and the statements.
 void BM_OpenStore(benchmark::State& state) {
-  std::string dir = (fs::temp_directory_path() / "sd-bench-XXXXXX").string();
-  if (!::mkdtemp(dir.data())) std::abort();
-  const std::string path = dir + "/settings.db";
+  const sdtest::TempFolder dir("sd-bench");
+  const std::string path = dir.path("settings.db");
   {
     std::string warning, error;
     auto store = sd::SettingsStore::open(path, &warning, &error);
@@ -78,8 +66,6 @@ void BM_OpenStore(benchmark::State& state) {
       break;
     }
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_OpenStore)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

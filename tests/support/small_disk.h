@@ -16,14 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace sdtest {
 
 class SmallDisk {
  public:
-  SmallDisk() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sd-disk-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir_ = tmpl;
+  SmallDisk() : dir_(folder_.path()) {
     ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
     // Each test runs in a process of its own; the namespace keeps the mount from everyone else.
     mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
@@ -32,8 +31,6 @@ class SmallDisk {
   ~SmallDisk() {
     make_room();
     if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
@@ -73,6 +70,7 @@ class SmallDisk {
     return largest;
   }
 
+  TempFolder folder_{"sd-disk"};  // removed after the unmount in ~SmallDisk
   std::string dir_;
   bool mounted_ = false;
   rlimit saved_limit_{};

@@ -19,6 +19,8 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ec;
+    // A test may have taken the write permission away to see a write fail.
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(root_, ec);
   }
   TempFolder(const TempFolder&) = delete;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/store/settings_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -91,21 +92,12 @@ const KillPoint kKillPoints[] = {
 
 class KillDuringWrites : public testing::TestWithParam<KillPoint> {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sd-kill-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(tmpl.data()));
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  sdtest::TempFolder dir_{"sd-kill"};
 };
 
 TEST_P(KillDuringWrites, AcknowledgedValuesSurviveAndTheFileStaysSound) {
   const KillPoint& point = GetParam();
-  const std::string path = (dir_ / "settings.db").string();
+  const std::string path = dir_.path("settings.db");
   std::mt19937 rng(20240611u + static_cast<unsigned>(point.after_acks) + static_cast<unsigned>(point.max_delay_us));
   std::uniform_int_distribution<int> delay_us(0, std::max(point.max_delay_us, 0));
   std::array<std::int32_t, kKeys> acked{-1, -1, -1, -1, -1, -1, -1, -1};
@@ -160,7 +152,7 @@ TEST_P(KillDuringWrites, AcknowledgedValuesSurviveAndTheFileStaysSound) {
       EXPECT_EQ(value % kKeys, k) << key;
     }
     EXPECT_LE(store->all().size(), static_cast<std::size_t>(kKeys));
-    for (const auto& entry : fs::directory_iterator(dir_))
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
       ASSERT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
     if (HasFatalFailure() || HasNonfatalFailure()) return;
   }

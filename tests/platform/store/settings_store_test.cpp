@@ -11,45 +11,20 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/platform/store/store_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "sd-store-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-bool one_line(const std::string& s) { return !s.empty() && s.find('\n') == std::string::npos; }
+using storetest::Folder;
+using storetest::one_line;
+using storetest::read_bytes;
+using storetest::write_bytes;
 
 std::unique_ptr<sd::SettingsStore> open_clean(const std::string& path) {
   std::string warning, error;
@@ -72,7 +47,7 @@ std::string make_real_db(const std::string& path, int keys) {
 }  // namespace
 
 TEST(SettingsStore, ValuesRoundTripAndSurviveReopen) {
-  TempDir dir;
+  Folder dir;
   const std::string path = dir.file("settings.db");
   const std::vector<std::pair<std::string, int>> cases = {
       {"zero", 0}, {"one", 1}, {"minus", -1}, {"min", INT_MIN}, {"max", INT_MAX}, {"big", 1 << 30},
@@ -130,7 +105,7 @@ TEST(SettingsStore, KeysAreStoredLiterally) {
       std::string("nul\0inside", 10),
       std::string("nul\0other", 9),
   };
-  TempDir dir;
+  Folder dir;
   const std::string path = dir.file("settings.db");
   std::map<std::string, int> expected;
   {
@@ -152,7 +127,7 @@ TEST(SettingsStore, KeysAreStoredLiterally) {
 }
 
 TEST(SettingsStore, OpenCreatesMissingFolders) {
-  TempDir dir;
+  Folder dir;
   const std::string path = dir.file("a/b/settings.db");
   auto store = open_clean(path);
   ASSERT_TRUE(store);
@@ -212,7 +187,7 @@ const DamageCase kDamageCases[] = {
 class DamagedFile : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
-  TempDir dir;
+  Folder dir;
   const std::string path = dir.file("settings.db");
   const std::optional<std::string> damaged = GetParam().damage(make_real_db(path, 300));
   ASSERT_TRUE(damaged) << "fixture edit did not apply";
@@ -245,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsStore, DamagedFile, testing::ValuesIn(kDamageCa
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(SettingsStore, EachDamagedOpenGetsItsOwnName) {
-  TempDir dir;
+  Folder dir;
   const std::string path = dir.file("settings.db");
   for (int round = 1; round <= 3; ++round) {
     write_bytes(path, "garbage " + std::to_string(round));
@@ -262,7 +237,7 @@ TEST(SettingsStore, EachDamagedOpenGetsItsOwnName) {
 }
 
 TEST(SettingsStore, MovingAsideSkipsNamesAlreadyTaken) {
-  TempDir dir;
+  Folder dir;
   const std::string path = dir.file("settings.db");
   write_bytes(path + ".damaged-1", "older");
   write_bytes(path + ".damaged-2-wal", "older side file");
@@ -277,7 +252,7 @@ TEST(SettingsStore, MovingAsideSkipsNamesAlreadyTaken) {
 
 // Another process holding the file's lock must not get a sound store moved aside.
 TEST(SettingsStore, LockedStoreIsAnErrorNotDamage) {
-  TempDir dir;
+  Folder dir;
   const std::string path = dir.file("settings.db");
   const std::string real = make_real_db(path, 3);
   int ready[2], release[2];
@@ -321,7 +296,7 @@ TEST(SettingsStore, LockedStoreIsAnErrorNotDamage) {
 }
 
 TEST(SettingsStore, UnusableFolderOrFileIsAnError) {
-  TempDir dir;
+  Folder dir;
   write_bytes(dir.file("plain"), "x");
   fs::create_directories(dir.file("folder/settings.db"));
   const struct {
@@ -342,7 +317,7 @@ TEST(SettingsStore, UnusableFolderOrFileIsAnError) {
 }
 
 TEST(SettingsStore, NonWritableFolderIsAnError) {
-  TempDir dir;
+  Folder dir;
   fs::create_directories(dir.file("locked"));
   fs::permissions(dir.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
   // Permissions do not bind root, so as root the check runs in a child that is nobody.
@@ -374,7 +349,7 @@ TEST(SettingsStore, NonWritableFolderIsAnError) {
 // The store's write fails when the file cannot grow; run in a child so the size limit and the
 // ignored SIGXFSZ stay there.
 TEST(SettingsStore, FailedWriteKeepsEarlierValues) {
-  TempDir dir;
+  Folder dir;
   const std::string path = dir.file("settings.db");
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -428,7 +403,7 @@ class EnvVar {
 };
 
 TEST(SettingsStorePath, PicksFlagThenXdgThenHome) {
-  TempDir dir;
+  Folder dir;
   EnvVar xdg("XDG_DATA_HOME"), home("HOME");
   const std::string x = dir.file("xdg"), h = dir.file("home"), f = dir.file("flag/nested");
   const struct {
@@ -453,7 +428,7 @@ TEST(SettingsStorePath, PicksFlagThenXdgThenHome) {
 }
 
 TEST(SettingsStorePath, UnusableFolderGivesEmptyPathAndError) {
-  TempDir dir;
+  Folder dir;
   EnvVar xdg("XDG_DATA_HOME"), home("HOME");
   write_bytes(dir.file("plain"), "x");
   const struct {

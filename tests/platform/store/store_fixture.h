@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,26 +12,16 @@
 #include <string>
 
 #include "platform/store/settings_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace storetest {
 
 namespace fs = std::filesystem;
 
-class Folder {
+class Folder : public sdtest::TempFolder {
  public:
-  Folder() {
-    std::string tmpl = (fs::temp_directory_path() / "sd-store-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    path_ = tmpl;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
+  Folder() : TempFolder("sd-store") {}
+  std::string file(const std::string& name) const { return path(name); }
 };
 
 inline std::string read_bytes(const std::string& path) {
