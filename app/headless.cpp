@@ -35,15 +35,7 @@ int run_headless(const Options& opt) {
   auto world = make_world(opt);
   if (!world) return 2;
 
-  const float dt = static_cast<float>(opt.dt);
-  sd::ScriptHost host;
-  host.frame = [&] {
-    world->step(dt);
-    return dt;
-  };
-  host.print = print_line;
-  host.fault = [&] { return scene_fault(*world); };
-  sd::ScriptRunner runner(*world, host);
+  sd::ScriptRunner runner(*world, headless_host(*world, static_cast<float>(opt.dt)));
   return static_cast<int>(runner.run(script));
 }
 

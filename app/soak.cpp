@@ -112,14 +112,8 @@ int run_soak(const Options& given) {
 
   auto world = make_world(opt);
   if (!world) return 2;
-  const float dt = static_cast<float>(opt.dt);
-  sd::ScriptHost host;
-  host.frame = [&] {
-    world->step(dt);
-    return dt;
-  };
-  host.print = [](const std::string&) {};
-  host.fault = [&] { return scene_fault(*world); };
+  sd::ScriptHost host = headless_host(*world, static_cast<float>(opt.dt));
+  host.print = [](const std::string&) {};  // only the memory lines are the soak's output
   sd::ScriptRunner runner(*world, host);
 
   using Clock = std::chrono::steady_clock;

@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/open_world.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/script/runner.h"
 #include "platform/store/settings_store.h"
 
 namespace app {
@@ -92,6 +93,17 @@ void print_line(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+sd::ScriptHost headless_host(sd::World& world, float dt) {
+  sd::ScriptHost host;
+  host.frame = [&world, dt] {
+    world.step(dt);
+    return dt;
+  };
+  host.print = print_line;
+  host.fault = [&world] { return scene_fault(world); };
+  return host;
 }
 
 }  // namespace app

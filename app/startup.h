@@ -8,6 +8,7 @@
 
 namespace sd {
 class World;
+struct ScriptHost;
 }
 
 namespace app {
@@ -30,5 +31,9 @@ std::string scene_fault(const sd::World& world);
 
 // A line of script output, flushed at once so a watcher sees it as it happens.
 void print_line(const std::string& line);
+
+// A script host with no window: a frame steps the world by `dt`, output goes to print_line,
+// and a scene that did not load stops the script.
+sd::ScriptHost headless_host(sd::World& world, float dt);
 
 }  // namespace app
