@@ -35,8 +35,33 @@ bool read_whole(const std::string& s, double lo, double hi) {
   return read_number(s, d) && d >= lo && d <= hi && d == std::floor(d);
 }
 
+// A length of time: a number of seconds, 0 or more.
+bool read_seconds(const std::string& s) {
+  double seconds = 0;
+  return read_number(s, seconds) && seconds >= 0;
+}
+
 // Checked by the verb's check before the action runs.
 double number(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+// What EXPR names; when it names nothing, the reason is noted and the command is unusable.
+std::optional<Target> target_of(const VerbContext& ctx, const std::string& expr) {
+  Target t;
+  if (auto e = evaluate(ctx.world, expr, t); !e.empty()) {
+    ctx.note(e);
+    return std::nullopt;
+  }
+  return t;
+}
+
+// Runs frames until `over(passed, frames)` holds, then the command is done.
+template <class Over>
+ScriptStatus run_frames_until(const VerbContext& ctx, Over over) {
+  return ctx.run_frames([over](double passed, long frames) -> std::optional<ScriptStatus> {
+    if (!over(passed, frames)) return std::nullopt;
+    return ScriptStatus::Done;
+  });
+}
 
 std::string check_operator(const std::string& op) { return kOps.count(op) ? std::string() : "unknown operator \"" + op + "\""; }
 
@@ -105,9 +130,9 @@ std::vector<Verb> make_verbs() {
          if (!h) return ctx.unusable(type_name + " has no handler \"" + handler + "\"");
          if (h->takes_int && a.size() < 2) return ctx.unusable(a[0] + " takes an integer");
          if (!h->takes_int && a.size() > 1) return ctx.unusable(a[0] + " takes no argument");
-         Target t;
-         if (auto e = evaluate(ctx.world, type_name, t); !e.empty()) return ctx.unusable(e);
-         h->call(*t.component, a.size() > 1 ? static_cast<int>(number(a[1])) : 0);
+         const auto t = target_of(ctx, type_name);
+         if (!t) return ScriptStatus::Unusable;
+         h->call(*t->component, a.size() > 1 ? static_cast<int>(number(a[1])) : 0);
          return ScriptStatus::Done;
        }},
       {"get",
@@ -119,9 +144,9 @@ std::vector<Verb> make_verbs() {
        nullptr,
        [](VerbContext& ctx) {
          const auto& a = ctx.args();
-         Target t;
-         if (auto e = evaluate(ctx.world, a[0], t); !e.empty()) return ctx.unusable(e);
-         ctx.host.print(to_json(Value(Value::Object{{"get", a[0]}, {"value", t.as_value()}})));
+         const auto t = target_of(ctx, a[0]);
+         if (!t) return ScriptStatus::Unusable;
+         ctx.host.print(to_json(Value(Value::Object{{"get", a[0]}, {"value", t->as_value()}})));
          return ScriptStatus::Done;
        }},
       {"set",
@@ -133,12 +158,12 @@ std::vector<Verb> make_verbs() {
        nullptr,
        [](VerbContext& ctx) {
          const auto& a = ctx.args();
-         Target t;
-         if (auto e = evaluate(ctx.world, a[0], t); !e.empty()) return ctx.unusable(e);
-         if (!t.assign) return ctx.unusable("\"" + a[0] + "\" cannot be set");
+         const auto t = target_of(ctx, a[0]);
+         if (!t) return ScriptStatus::Unusable;
+         if (!t->assign) return ctx.unusable("\"" + a[0] + "\" cannot be set");
          Value v;
          if (auto e = read_value(ctx.world, a[1], v); !e.empty()) return ctx.unusable(e);
-         if (auto e = t.assign(v); !e.empty()) return ctx.unusable(a[0] + ": " + e);
+         if (auto e = t->assign(v); !e.empty()) return ctx.unusable(a[0] + ": " + e);
          return ScriptStatus::Done;
        }},
       {"pedal",
@@ -166,16 +191,12 @@ std::vector<Verb> make_verbs() {
        1,
        true,
        [](const std::vector<std::string>& a) -> std::string {
-         double seconds = 0;
-         if (!read_number(a[0], seconds) || seconds < 0) return "wait takes seconds, got \"" + a[0] + "\"";
+         if (!read_seconds(a[0])) return "wait takes seconds, got \"" + a[0] + "\"";
          return {};
        },
        [](VerbContext& ctx) {
          const double seconds = number(ctx.args()[0]);
-         return ctx.run_frames([seconds](double passed, long) -> std::optional<ScriptStatus> {
-           if (passed + 1e-9 < seconds) return std::nullopt;
-           return ScriptStatus::Done;
-         });
+         return run_frames_until(ctx, [seconds](double passed, long) { return passed + 1e-9 >= seconds; });
        }},
       {"frames",
        {{"frames N", "run N frames"}},
@@ -189,10 +210,7 @@ std::vector<Verb> make_verbs() {
        },
        [](VerbContext& ctx) {
          const long n = static_cast<long>(number(ctx.args()[0]));
-         return ctx.run_frames([n](double, long frames) -> std::optional<ScriptStatus> {
-           if (frames < n) return std::nullopt;
-           return ScriptStatus::Done;
-         });
+         return run_frames_until(ctx, [n](double, long frames) { return frames >= n; });
        }},
       {"until",
        {{"until EXPR OP VALUE max SECONDS", "run frames until the condition holds; past SECONDS it fails"}},
@@ -203,8 +221,7 @@ std::vector<Verb> make_verbs() {
        [](const std::vector<std::string>& a) -> std::string {
          if (a[3] != "max") return "usage: until EXPR OP VALUE max SECONDS";
          if (auto e = check_operator(a[1]); !e.empty()) return e;
-         double seconds = 0;
-         if (!read_number(a[4], seconds) || seconds < 0) return "max takes seconds, got \"" + a[4] + "\"";
+         if (!read_seconds(a[4])) return "max takes seconds, got \"" + a[4] + "\"";
          return {};
        },
        [](VerbContext& ctx) { return condition(ctx, true); }},
@@ -257,9 +274,9 @@ std::vector<Verb> make_verbs() {
            ctx.host.print(to_json(describe_world(ctx.world)));
            return ScriptStatus::Done;
          }
-         Target t;
-         if (auto e = evaluate(ctx.world, a[0], t); !e.empty()) return ctx.unusable(e);
-         ctx.host.print(to_json(dump_of(t, a[0], ctx.world)));
+         const auto t = target_of(ctx, a[0]);
+         if (!t) return ScriptStatus::Unusable;
+         ctx.host.print(to_json(dump_of(*t, a[0], ctx.world)));
          return ScriptStatus::Done;
        }},
       {"screenshot",
