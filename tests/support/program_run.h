@@ -47,15 +47,20 @@ inline fs::path fresh_test_dir(const std::string& prefix) {
   return dir;
 }
 
-// Runs a shell command with standard output and error captured in `dir`.
-inline Outcome run_captured(const std::string& cmd, const fs::path& dir) {
-  const std::string full = cmd + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
-  const int raw = std::system(full.c_str());
+// How a finished run ended (`raw` as std::system gives it), with what it wrote to `dir`/out and
+// `dir`/err.
+inline Outcome outcome_of(int raw, const fs::path& dir) {
   Outcome r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   r.out = slurp(dir / "out");
   r.err = slurp(dir / "err");
   return r;
+}
+
+// Runs a shell command with standard output and error captured in `dir`.
+inline Outcome run_captured(const std::string& cmd, const fs::path& dir) {
+  const std::string full = cmd + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
+  return outcome_of(std::system(full.c_str()), dir);
 }
 
 }  // namespace sdtest

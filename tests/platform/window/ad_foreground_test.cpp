@@ -20,31 +20,26 @@ std::vector<double> times(const std::string& out) {
 
 TEST_F(AdForeground, TheGameStandsStillBehindTheLoadingInterstitialUntilItCloses) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
-  std::ofstream(dir / "s.sds") << "wait 1.3\n"
-                                  "call mainmanu.maintocar\n"
-                                  "call mainmanu.cartomode\n"
-                                  "call mainmanu.modetolevel\n"
-                                  "wait 1.2\n"
-                                  "call mainmanu.level1\n"
-                                  "expect ads.interstitial.shows == 1\n"
-                                  "get time\n"
-                                  "wait 2\n"
-                                  "get time\n"
-                                  "expect scene == \"mainmanu\"\n"
-                                  "expect mainmanu.loading_panel.visible == true\n"
-                                  "get frame\n"
-                                  "until scene == \"gameplay\" max 20\n"
-                                  "get time\n";
-  // A click closes the ad once the script has seen the game stand still.
-  std::ofstream(dir / "steps") << "when \"get\":\"frame\"\n"
-                                  "mousemove --window WIN 640 360 click 1\n";
-  const std::string fixtures = std::string(SD_FIXTURES_DIR) + "/window";
-  const std::string cmd = kNoLibraryLeakReports + "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' " + fixtures +
-                          "/x11_steps.sh " + SD_STUNTDRIVE_BIN + " " + (dir / "data").string() + " " + (dir / "s.sds").string() +
-                          " " + (dir / "steps").string() + " " + (dir / "out").string() + " 2>" + (dir / "err").string();
-  const int raw = std::system(cmd.c_str());
-  const std::string out = slurp(dir / "out");
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out << slurp(dir / "err");
+  const Outcome r = run_x11("wait 1.3\n"
+                            "call mainmanu.maintocar\n"
+                            "call mainmanu.cartomode\n"
+                            "call mainmanu.modetolevel\n"
+                            "wait 1.2\n"
+                            "call mainmanu.level1\n"
+                            "expect ads.interstitial.shows == 1\n"
+                            "get time\n"
+                            "wait 2\n"
+                            "get time\n"
+                            "expect scene == \"mainmanu\"\n"
+                            "expect mainmanu.loading_panel.visible == true\n"
+                            "get frame\n"
+                            "until scene == \"gameplay\" max 20\n"
+                            "get time\n",
+                            // A click closes the ad once the script has seen the game stand still.
+                            "when \"get\":\"frame\"\n"
+                            "mousemove --window WIN 640 360 click 1\n");
+  const std::string& out = r.out;
+  EXPECT_EQ(r.status, 0) << out << r.err;
   const std::vector<double> t = times(out);
   ASSERT_EQ(t.size(), 3u) << out;
   EXPECT_EQ(t[0], t[1]) << "two seconds behind the ad and the game's clock stood still";

@@ -65,12 +65,7 @@ class WindowRun : public ::testing::Test {
                             "/window/x11_steps.sh " + SD_STUNTDRIVE_BIN + " " + (dir / "data").string() + " " +
                             (dir / "s.sds").string() + " " + (dir / "steps").string() + " " + (dir / "out").string() +
                             " " + args + " 2>" + (dir / "err").string();
-    const int raw = std::system(cmd.c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(dir / "out");
-    r.err = slurp(dir / "err");
-    return r;
+    return sdtest::outcome_of(std::system(cmd.c_str()), dir);
   }
 
   sd::RgbaImage png(const std::string& name) {
