@@ -23,16 +23,9 @@ namespace {
 
 using storetest::Folder;
 using storetest::one_line;
+using storetest::open_clean;
 using storetest::read_bytes;
 using storetest::write_bytes;
-
-std::unique_ptr<sd::SettingsStore> open_clean(const std::string& path) {
-  std::string warning, error;
-  auto store = sd::SettingsStore::open(path, &warning, &error);
-  EXPECT_TRUE(store) << error;
-  EXPECT_EQ(warning, "");
-  return store;
-}
 
 // A real store file holding a few values, closed so that everything is in the main file.
 std::string make_real_db(const std::string& path, int keys) {

@@ -20,19 +20,11 @@ namespace {
 
 using namespace storetest;
 
-std::unique_ptr<sd::SettingsStore> open_ok(const std::string& path) {
-  std::string warning, error;
-  auto store = sd::SettingsStore::open(path, &warning, &error);
-  EXPECT_TRUE(store) << error;
-  EXPECT_EQ(warning, "");
-  return store;
-}
-
 TEST(StoreWrites, OnAFullDiskNothingSavedIsLostAndFailedAddsAreSavedWithTheNextWrite) {
   sdtest::SmallDisk disk;
   RecordProperty("disk", disk.is_tmpfs() ? "tmpfs" : "file size limit");
   const std::string path = disk.file("settings.db");
-  auto store = open_ok(path);
+  auto store = open_clean(path);
   ASSERT_TRUE(store);
   ASSERT_TRUE(store->set_int("coins", 100));
   ASSERT_TRUE(store->set_int("levels", 3));
@@ -63,7 +55,7 @@ TEST(StoreWrites, OnAFullDiskNothingSavedIsLostAndFailedAddsAreSavedWithTheNextW
   const std::map<std::string, int> expected = {{"coins", 300}, {"levels", 4}, {"other", 2}};
   EXPECT_EQ(store->all(), expected);
   store.reset();
-  store = open_ok(path);
+  store = open_clean(path);
   ASSERT_TRUE(store);
   EXPECT_EQ(store->all(), expected);
 }
@@ -71,14 +63,14 @@ TEST(StoreWrites, OnAFullDiskNothingSavedIsLostAndFailedAddsAreSavedWithTheNextW
 TEST(StoreWrites, AFailedAddIsSavedWhenTheStoreCloses) {
   sdtest::SmallDisk disk;
   const std::string path = disk.file("settings.db");
-  auto store = open_ok(path);
+  auto store = open_clean(path);
   ASSERT_TRUE(store);
   ASSERT_TRUE(store->set_int("coins", 100));
   disk.fill();
   EXPECT_FALSE(store->add_int("coins", 20));
   disk.make_room();
   store.reset();
-  store = open_ok(path);
+  store = open_clean(path);
   ASSERT_TRUE(store);
   EXPECT_EQ(store->get_int("coins"), 120);
 }
@@ -117,7 +109,7 @@ TEST(StoreWrites, AnAddIsOneStatementThatAnotherWriterCannotSplit) {
   Folder dir;
   const std::string path = dir.file("settings.db");
   constexpr int kEach = 300;
-  auto store = open_ok(path);
+  auto store = open_clean(path);
   ASSERT_TRUE(store);
   ASSERT_TRUE(store->set_int("coins", 0));
   int go[2];
@@ -153,7 +145,7 @@ TEST(StoreWrites, AnAddIsOneStatementThatAnotherWriterCannotSplit) {
 TEST(StoreLock, ASecondStoreOnTheSameFileIsRefusedUntilTheFirstCloses) {
   Folder dir;
   const std::string path = dir.file("settings.db");
-  auto first = open_ok(path);
+  auto first = open_clean(path);
   ASSERT_TRUE(first);
   ASSERT_TRUE(first->set_int("coins", 5));
   std::string warning, error;
@@ -163,7 +155,7 @@ TEST(StoreLock, ASecondStoreOnTheSameFileIsRefusedUntilTheFirstCloses) {
   EXPECT_NE(error.find("another copy"), std::string::npos) << error;
   EXPECT_EQ(first->get_int("coins"), 5);
   first.reset();
-  auto second = open_ok(path);
+  auto second = open_clean(path);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->get_int("coins"), 5);
 }
@@ -195,7 +187,7 @@ TEST(StoreLock, IsGoneWhenTheHoldingProcessIsKilled) {
   ::kill(pid, SIGKILL);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  auto store = open_ok(path);
+  auto store = open_clean(path);
   ASSERT_TRUE(store);
   EXPECT_EQ(store->get_int("coins"), 77);
   ::close(ready[0]);

@@ -35,6 +35,15 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
 
 inline bool one_line(const std::string& s) { return !s.empty() && s.find('\n') == std::string::npos; }
 
+// A store opened with neither error nor warning.
+inline std::unique_ptr<sd::SettingsStore> open_clean(const std::string& path) {
+  std::string warning, error;
+  auto store = sd::SettingsStore::open(path, &warning, &error);
+  EXPECT_TRUE(store) << error;
+  EXPECT_EQ(warning, "");
+  return store;
+}
+
 // A closed store file holding `values`, everything in the main file.
 inline void make_store(const std::string& path, const std::map<std::string, int>& values) {
   std::string warning, error;
