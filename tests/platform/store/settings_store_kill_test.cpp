@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 
 #include "platform/store/settings_store.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tied_child.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +29,7 @@ std::string key_for(std::int32_t counter) { return "k" + std::to_string(counter 
 
 // Writes counter values from `first` on, one per key in turn, and acknowledges each one on
 // `ack_fd` only after set_int has reported it durable. Never returns.
-[[noreturn]] void run_writer(const std::string& path, std::int32_t first, int ack_fd, pid_t parent) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(1);
+[[noreturn]] void run_writer(const std::string& path, std::int32_t first, int ack_fd) {
   std::string warning, error;
   auto store = sd::SettingsStore::open(path, &warning, &error);
   if (!store) ::_exit(2);
@@ -107,12 +105,11 @@ TEST_P(KillDuringWrites, AcknowledgedValuesSurviveAndTheFileStaysSound) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
+    const pid_t pid = sdtest::fork_tied_child();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      run_writer(path, first, fds[1], parent);
+      run_writer(path, first, fds[1]);
     }
     ::close(fds[1]);
     AckReader acks(fds[0]);

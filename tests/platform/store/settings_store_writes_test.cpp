@@ -2,7 +2,6 @@
 // cannot split, and one store per file.
 
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "platform/store/settings_store.h"
 #include "tests/platform/store/store_fixture.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/tied_child.h"
 
 namespace {
 
@@ -114,12 +114,9 @@ TEST(StoreWrites, AnAddIsOneStatementThatAnotherWriterCannotSplit) {
   ASSERT_TRUE(store->set_int("coins", 0));
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
+  const pid_t pid = sdtest::fork_tied_child();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(1);
     char c;
     if (::read(go[0], &c, 1) != 1) ::_exit(2);
     sqlite3* db = nullptr;
@@ -166,12 +163,9 @@ TEST(StoreLock, IsGoneWhenTheHoldingProcessIsKilled) {
   const std::string path = dir.file("settings.db");
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
+  const pid_t pid = sdtest::fork_tied_child();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(1);
     std::string warning, error;
     auto store = sd::SettingsStore::open(path, &warning, &error);
     if (!store || !store->set_int("coins", 77)) ::_exit(2);

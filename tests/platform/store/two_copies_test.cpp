@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "tests/support/program_run.h"
+#include "tests/support/tied_child.h"
 
 namespace {
 
@@ -21,12 +21,9 @@ namespace {
 pid_t start_until(const std::string& data, const std::string& script, const std::string& line) {
   int out[2];
   if (::pipe(out) != 0) return -1;
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
+  const pid_t pid = sdtest::fork_tied_child(120);
   if (pid < 0) return -1;
   if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(120);
     ::dup2(out[1], STDOUT_FILENO);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDERR_FILENO);
