@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1000))
       ->capture_default_str();
   cli.add_flag("--verbose", win.verbose, "in the window, write the game's debug console lines to standard error too");
+  cli.add_flag("--debug-draw", win.debug_draw, "in the window, draw the debug overlay (layout aids)");
   cli.footer(sd::script_language_help());
   opt.assets_dir = SD_DEFAULT_ASSETS;
   try {

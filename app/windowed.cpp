@@ -59,6 +59,7 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
   wo.height = flags.height;
   wo.fullscreen = flags.fullscreen;
   wo.fps_cap = flags.fps_cap;
+  wo.debug_draw = flags.debug_draw;
   sd::GameWindow::Failure why{};
   std::string detail;
   auto window = sd::GameWindow::open(wo, why, detail);

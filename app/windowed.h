@@ -11,6 +11,7 @@ struct WindowFlags {
   int width = 1280, height = 720;
   int fps_cap = 60;  // 0: none
   bool verbose = false;  // the game's debug console lines on standard error too
+  bool debug_draw = false;  // the debug overlay: layout aids' lines and markers
 };
 
 // Reads "WIDTHxHEIGHT"; empty on success, else what is wrong with it.

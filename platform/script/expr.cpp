@@ -273,7 +273,7 @@ bool known_root(const std::string& expr) {
   static const char* words[] = {"scene", "frame", "time", "time_scale", "volume", "sky", "console"};
   for (const char* wd : words)
     if (expr == wd) return true;
-  if (expr.rfind("prefs.", 0) == 0 || expr.rfind("tag:", 0) == 0) return true;
+  if (expr.rfind("prefs.", 0) == 0 || expr.rfind("tag:", 0) == 0 || expr.rfind("count:", 0) == 0) return true;
   const std::string head = expr.substr(0, expr.find_first_of(".["));
   return Registry::instance().find(head) != nullptr || head == "ads";
 }
@@ -328,6 +328,13 @@ std::string evaluate(World& w, const std::string& expr, Target& out) {
 
   std::vector<Segment> segs;
   std::string err;
+  if (expr.rfind("count:", 0) == 0) {
+    const std::string tag = expr.substr(6);
+    int n = 0;
+    for (GameObject* o : w.objects_in_order()) n += o->active_in_hierarchy() && o->compare_tag(tag) ? 1 : 0;
+    out.value = static_cast<double>(n);
+    return {};
+  }
   if (expr.rfind("tag:", 0) == 0) {
     const std::string rest = expr.substr(4);
     const auto end = rest.find_first_of(".[");

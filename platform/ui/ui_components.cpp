@@ -6,7 +6,8 @@
 namespace sd {
 
 void Button::click() {
-  if (!interactable || !is_active_and_enabled()) return;
+  // A button without a handler is only a control's face: its press and release go elsewhere.
+  if (!interactable || !is_active_and_enabled() || (handler.empty() && !target)) return;
   const std::string where = "button " + game_object().path() + ": ";
   const auto dot = handler.find('.');
   if (!target || dot == std::string::npos) {

@@ -40,6 +40,9 @@ class Image : public Component {
   std::string texture;               // a "texture" asset name, or empty for a flat colour
   std::string fill_method = "none";  // "none" or "horizontal": fill cuts it from the left
   float fill = 1;                    // 0..1
+
+  // Keeps the fill inside 0..1: a meter held in an image needs no other copy.
+  void set_fill(float value) { fill = !(value > 0) ? 0.0f : (value > 1 ? 1.0f : value); }
 };
 
 // Calls `handler` ("Type.handler") on the `target` object's component of that type when

@@ -235,6 +235,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, Failure& wh
     return nullptr;
   }
   s.renderer->set_glyphs(s.ui.get());
+  s.renderer->set_debug_draw(o.debug_draw);
   s.last = Clock::now();
   return gw;
 }

@@ -16,6 +16,7 @@ struct WindowOptions {
   bool fullscreen = false;
   int fps_cap = 60;  // frames a second at most; 0 for no cap
   bool sound = true;
+  bool debug_draw = false;  // the debug overlay of gizmo shapes
   std::string title = "stuntdrive";
 };
 

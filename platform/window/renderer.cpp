@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/render/gizmos.h"
 #include "platform/render/render_components.h"
 #include "platform/window/detail/gl_api.h"
 #include "platform/window/gl_program.h"
@@ -68,6 +69,7 @@ struct Renderer::Impl {
   std::unordered_map<const Transform*, glm::mat4> matrices;
   std::vector<FlatVertex> flat_vertices;
   std::vector<GlyphQuad> quads;
+  bool debug_draw = false;
 
   ~Impl() {
     for (auto& m : meshes) {
@@ -253,6 +255,32 @@ struct Renderer::Impl {
     draw_flat(v, 0);
   }
 
+  // The debug overlay: what the gizmo sources draw, on top of the scene's own lines.
+  void draw_gizmos(World& world, const View& v) {
+    const Gizmos g = collect_gizmos(world);
+    const GlyphQuad none{0, 0, 0, 0, 0, 0, 0, 0};
+    constexpr float kHalfWidth = 0.015f;  // metres
+    for (const GizmoLine& l : g.lines) {
+      const glm::vec3 a = gv(l.from), b = gv(l.to);
+      glm::vec3 side = glm::cross(b - a, v.eye - a);
+      if (glm::dot(side, side) < 1e-12f) continue;
+      side = glm::normalize(side) * kHalfWidth;
+      push_quad(a - side, b - side, b + side, a + side, none, l.color);
+    }
+    draw_flat(v, 0);
+    if (g.spheres.empty()) return;
+    const auto* sphere = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), "sphere");
+    lit = nullptr;  // the flat program is in use
+    for (const GizmoSphere& s : g.spheres) {
+      DrawItem d{};
+      d.mesh = static_cast<std::size_t>(sphere - std::begin(kPrimitiveNames));
+      d.model = glm::scale(glm::translate(glm::mat4(1), gv(s.center)), glm::vec3(s.radius * 2));
+      d.look.color = s.color;
+      d.look.unlit = true;
+      draw_item(world, d, false);
+    }
+  }
+
   void draw_texts(World& world, const View& v) {
     if (!glyphs) return;
     const float lh = glyphs->line_height();
@@ -339,6 +367,7 @@ struct Renderer::Impl {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     draw_lines(world, v);
+    if (debug_draw) draw_gizmos(world, v);
     glDepthMask(GL_FALSE);
     std::sort(see_through.begin(), see_through.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     lit = nullptr;
@@ -365,6 +394,7 @@ bool Renderer::init(std::string& error) {
 }
 
 void Renderer::set_glyphs(const GlyphSource* glyphs) { impl_->glyphs = glyphs; }
+void Renderer::set_debug_draw(bool on) { impl_->debug_draw = on; }
 TextureCache& Renderer::textures() { return impl_->textures; }
 
 void Renderer::draw(World& world, int width, int height) {

@@ -24,6 +24,8 @@ class Renderer {
 
   bool init(std::string& error);
   void set_glyphs(const GlyphSource* glyphs);
+  // Draws the debug overlay (the gizmo sources' shapes) too; off in normal play.
+  void set_debug_draw(bool on);
   TextureCache& textures();
   // Into the window's framebuffer, `width` x `height` pixels.
   void draw(World& world, int width, int height);

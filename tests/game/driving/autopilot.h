@@ -13,17 +13,24 @@ namespace sdtest {
 
 class Autopilot {
  public:
+  // A road broken by jump gaps goes on in `road`2, `road`3, ...: the line runs straight
+  // across each gap, where the ramp carries the car.
   Autopilot(DriveWorld& w, const std::string& road, float kmh = 70) : w_(w), kmh_(kmh) {
-    sd::Transform& group = w.object(road).transform();
-    for (std::size_t i = 0;; ++i) {
-      sd::Transform* s = group.find("s" + std::to_string(i));
-      if (!s) break;
-      const sd::Quat q = s->rotation();
-      const sd::Vec3 f = q * sd::Vec3::forward();
-      const sd::Vec3 top = s->position() + q * sd::Vec3::up() * (s->lossy_scale().y * 0.5f);
-      const float half = s->lossy_scale().z * 0.5f;
-      if (line_.empty()) line_.push_back(top - f * half);
-      line_.push_back(top + f * half);
+    for (int part = 1;; ++part) {
+      sd::GameObject* group = w->find(part == 1 ? road : road + std::to_string(part));
+      if (!group) break;
+      bool first = true;
+      for (std::size_t i = 0;; ++i) {
+        sd::Transform* s = group->transform().find("s" + std::to_string(i));
+        if (!s) break;
+        const sd::Quat q = s->rotation();
+        const sd::Vec3 f = q * sd::Vec3::forward();
+        const sd::Vec3 top = s->position() + q * sd::Vec3::up() * (s->lossy_scale().y * 0.5f);
+        const float half = s->lossy_scale().z * 0.5f;
+        if (first) line_.push_back(top - f * half);
+        line_.push_back(top + f * half);
+        first = false;
+      }
     }
   }
 

@@ -36,14 +36,18 @@ TEST_P(Level, DrivesFromTheStartGateToTheFinish) {
   ASSERT_TRUE(pilot.has_road());
   auto& g = w.play();
   bool gate = false;
-  for (int frame = 0; frame < 60 * 120 && !g.brk->pressing; ++frame) {
+  // The finish zone hides itself when the car enters it. (The brake is no sign: the pilot
+  // brakes too, after a ramp's push.)
+  sd::GameObject& finish = w.object(level + "/finish");
+  for (int frame = 0; frame < 60 * 120 && finish.active_self(); ++frame) {
     pilot.drive();
     gate = gate || !w.object("ui/w1").active_self();
     ASSERT_FALSE(w.shown(w.panel("fail_panel"))) << "failed at " << w.pose().position().x << ", "
                                                  << w.pose().position().z;
   }
   EXPECT_TRUE(gate) << "through the start gate";
-  ASSERT_TRUE(g.brk->pressing) << "the finish was not reached; the car stands at " << w.pose().position().x << ", "
+  EXPECT_TRUE(g.brk->pressing) << "the game holds the brake";
+  ASSERT_FALSE(finish.active_self()) << "the finish was not reached; the car stands at " << w.pose().position().x << ", "
                                << w.pose().position().z;
   // Hands off: the game holds the brake, which backs the car up once it stands.
   for (const char* p : {"gas", "left", "right"}) w.pedal(p).pressing = false;
