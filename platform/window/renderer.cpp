@@ -259,7 +259,7 @@ struct Renderer::Impl {
   void draw_gizmos(World& world, const View& v) {
     const Gizmos g = collect_gizmos(world);
     const GlyphQuad none{0, 0, 0, 0, 0, 0, 0, 0};
-    constexpr float kHalfWidth = 0.015f;  // metres
+    constexpr float kHalfWidth = 0.04f;  // metres
     for (const GizmoLine& l : g.lines) {
       const glm::vec3 a = gv(l.from), b = gv(l.to);
       glm::vec3 side = glm::cross(b - a, v.eye - a);
