@@ -34,7 +34,7 @@ constexpr const char* kToTheFinish =
 
 // A nudge to the left near the end of the road puts the car in the oil lane.
 constexpr const char* kIntoTheOil =
-    "until gameplay.coin_coint >= 140 max 30\n"
+    "until gameplay.coin_coint >= 180 max 30\n"
     "pedal left on\n"
     "wait 0.25\n"
     "pedal left off\n"
