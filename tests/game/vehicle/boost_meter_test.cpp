@@ -240,3 +240,27 @@ TEST(BoostLabel, TheMetersTouchSlidesTheLabelLeftAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoostMeter, DrainsAndRefillsInScaledTime) {
+  struct Case {
+    float scale;
+    float drained, refilled;  // after a second of frames each
+  } const cases[] = {{1, 0.3f, 0.1f}, {0.5f, 0.15f, 0.05f}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    sdtest::BoostWorld w;
+    game::boost& b = w.boost();
+    w->set_time_scale(c.scale);
+    w.touch(w.control("boost"), true);
+    w.run_for(1);
+    EXPECT_NEAR(1 - b.img->fill, c.drained, 2e-3);
+    w.touch(w.control("boost"), false);
+    const float held = b.img->fill;
+    w.run_for(1);
+    EXPECT_NEAR(b.img->fill - held, c.refilled, 2e-3);
+  }
+}
+
+}  // namespace

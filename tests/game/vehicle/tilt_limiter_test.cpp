@@ -42,6 +42,10 @@ TEST(TiltLimiter, TurnsBackFromTheLimitOnAndLeavesWhatIsInside) {
       {{320, 0, 45}, x * 5, z * -5},
       {{45, 70, 0}, x * -5, none},  // about its own axes, whatever the heading
       {{0, 200, 40}, z * -5, none},
+      {{30, 70, 0}, x * -5, none},
+      {{330, 130, 0}, x * 5, none},
+      {{0, 200, 30}, z * -5, none},
+      {{0, 300, 330}, z * 5, none},
   };
   auto turn = [](sd::Vec3 axis_step) {
     const float deg = axis_step.x + axis_step.y + axis_step.z;
