@@ -80,7 +80,9 @@ void boost::update() {
   if (race && race->pressing && kmh > kLaunchShakeFrom && kmh < kLaunchShakeTo) set_bool(ani, "shake", true);
 
   if (count == 1 && meter() > 0) {
-    if (auto* rb = get_component<sd::Rigidbody>())
+    // A frame of no time (paused) pushes nothing: its force would wait for the next physics
+    // step and add up with every paused frame.
+    if (auto* rb = get_component<sd::Rigidbody>(); rb && dt > 0)
       rb->add_force(transform().forward() * static_cast<float>(shootspeedd), sd::ForceMode::Force);
     set_meter(meter() - kDrain * dt);
   }

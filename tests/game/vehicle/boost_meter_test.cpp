@@ -264,3 +264,28 @@ TEST(BoostMeter, DrainsAndRefillsInScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoostPush, AHeldBoostPushesNothingWhilePaused) {
+  sdtest::BoostWorld w;
+  game::boost& b = w.boost();
+  w.place({0, 0.6f, 30});
+  w.settle();
+  w.touch(w.control("boost"), true, 1);
+  w.run_for(0.3f);
+  w.touch(w.control("pause"), true, 2);
+  w.touch(w.control("pause"), false, 2);
+  ASSERT_EQ(w->time_scale(), 0);
+  EXPECT_EQ(b.count, 1) << "the finger still holds the boost";
+  w.run_for(3);
+  const float before = w.controller().speed();
+  w.touch(w.panel("pause_panel") + "/resume", true, 2);
+  w.touch(w.panel("pause_panel") + "/resume", false, 2);
+  ASSERT_EQ(w->time_scale(), 1);
+  w.step(3);
+  EXPECT_LT(w.controller().speed() - before, 5) << "three seconds of paused frames did not add up";
+  EXPECT_GT(w.controller().speed(), before) << "and the boost goes on";
+}
+
+}  // namespace
