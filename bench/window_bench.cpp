@@ -7,32 +7,15 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
+#include <string>
 
-#include "game/menu/mainmanu.h"
-#include "platform/core/world.h"
-#include "platform/scene/open_world.h"
-#include "platform/store/settings_store.h"
-#include "platform/window/game_window.h"
+#include "bench/window_setup.h"
 
 namespace {
 
-std::unique_ptr<sd::GameWindow> open_window(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  sd::WindowOptions o;
-  o.fps_cap = 0;
-  sd::GameWindow::Failure why{};
-  std::string detail;
-  auto w = sd::GameWindow::open(o, why, detail);
-  if (!w) state.SkipWithError(("no window: " + detail).c_str());
-  return w;
-}
-
-std::unique_ptr<sd::World> real_world() {
-  return sd::open_world(SD_ASSETS_DIR, sd::SettingsStore::in_memory(), 0, false);
-}
+using benchwindow::Level1View;
+using benchwindow::open_window;
+using benchwindow::real_world;
 
 double peak_megabytes() {
   rusage u{};
@@ -41,23 +24,14 @@ double peak_megabytes() {
 }
 
 void BM_WindowLevel1Frame(benchmark::State& state) {
-  auto window = open_window(state);
-  if (!window) return;
-  auto world = real_world();
-  game::mainmanu::forcar = 1;
-  game::mainmanu::formod = 1;
-  game::mainmanu::levelno = 1;
-  world->load_scene("gameplay");
-  window->attach(*world);
-  for (int i = 0; i < 30; ++i) window->frame(*world);
-  // The chase view with the HUD, as when the intro has handed over.
-  if (sd::GameObject* cam = world->find("mode1/start_cam")) cam->set_active(false);
-  for (int i = 0; i < 10; ++i) window->frame(*world);
-  for (auto _ : state) window->frame(*world);
+  const Level1View view(state);
+  if (!view.world) return;
+  sd::GameWindow& window = *view.window;
+  for (int i = 0; i < 10; ++i) window.frame(*view.world);
+  for (auto _ : state) window.frame(*view.world);
   state.SetItemsProcessed(state.iterations());
   state.counters["peak_MB"] = peak_megabytes();
-  state.SetLabel(std::to_string(window->width()) + "x" + std::to_string(window->height()) + ", items/s = frames/s");
-  game::mainmanu::levelno = game::mainmanu::formod = game::mainmanu::forcar = 0;
+  state.SetLabel(std::to_string(window.width()) + "x" + std::to_string(window.height()) + ", items/s = frames/s");
 }
 BENCHMARK(BM_WindowLevel1Frame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
