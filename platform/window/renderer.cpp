@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,7 +27,7 @@ namespace sd::window {
 
 namespace {
 
-constexpr int kMaxPointLights = 8;
+constexpr std::size_t kMaxPointLights = 8;
 
 glm::vec3 gv(Vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 gc(Color c) { return {c.r, c.g, c.b}; }
@@ -55,13 +56,38 @@ struct DrawItem {
   bool point_lit;  // some point light reaches it
 };
 
+// What every variant of the lit shader gets once a view.
+struct FrameLights {
+  glm::vec3 sun_dir, sun, ambient_top, ambient_bottom, eye, fog_color;
+  float fog_density = 0;
+  glm::mat4 view_proj;
+  std::vector<PointLamp> lamps;
+  unsigned serial = 0;
+};
+
+// Switches of the lit shader's variants (renderer_shaders.h).
+enum LitVariant : unsigned { kTextured = 1, kUnlit = 2, kSmooth = 4, kPointLit = 8, kLitVariants = 16 };
+
+const char* const kVariantDefines[] = {"TEXTURED", "UNLIT", "SMOOTH", "POINT_LIGHTS"};
+
+// Meshes whose normals bend across a face: the rest are lit once per face.
+constexpr bool smooth_mesh(std::string_view name) { return name == "cylinder" || name == "sphere"; }
+constexpr std::array<bool, std::size(kPrimitiveNames)> kSmoothMesh = [] {
+  std::array<bool, std::size(kPrimitiveNames)> a{};
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = smooth_mesh(kPrimitiveNames[i]);
+  return a;
+}();
+
 }  // namespace
 
 struct Renderer::Impl {
-  // Two builds of the lit shader: a software rasteriser pays for the light loop even when it
-  // runs no turns, so frames without point lights use the build without it.
-  GlProgram lit_plain, lit_points, sky, flat;
-  GlProgram* lit = nullptr;  // the build in use
+  // The lit shader's variants by their switches (an unlit one has no other switch): a software
+  // rasteriser runs every branch of a shader, so each mesh gets the one that does only its work.
+  std::array<GlProgram, kLitVariants> lit_variants;
+  std::array<unsigned, kLitVariants> lit_serial{};
+  GlProgram* lit = nullptr;  // the program in use
+  FrameLights frame;
+  GlProgram sky, flat;
   std::array<GpuMesh, std::size(kPrimitiveNames)> meshes{};
   GLuint sky_vao = 0, flat_vao = 0, flat_vbo = 0;
   TextureCache textures;
@@ -143,6 +169,7 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     sky.use();
     glUniformMatrix4fv(sky.uniform("u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.view_proj)));
+    glUniform3fv(sky.uniform("u_eye"), 1, glm::value_ptr(v.eye));
     glUniform3fv(sky.uniform("u_top"), 1, glm::value_ptr(gc(s.top)));
     glUniform3fv(sky.uniform("u_horizon"), 1, glm::value_ptr(gc(s.horizon)));
     glUniform3fv(sky.uniform("u_bottom"), 1, glm::value_ptr(gc(s.bottom)));
@@ -150,61 +177,80 @@ struct Renderer::Impl {
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
 
-  // The sun and the sky's ambient go to both builds of the lit shader; the point lights that
-  // reach some mesh go to the build with the light loop.
-  void set_lights(World& world, const View& v, const SkyLook& s, const std::vector<PointLamp>& lamps) {
-    glm::vec3 sun_dir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
-    glm::vec3 sun = glm::vec3(0.85f);
+  // The view's lights: the sun, the sky's light and fog, and the point lights worth their cost.
+  void set_lights(World& world, const View& v, const SkyLook& s, std::vector<PointLamp> lamps) {
+    frame.sun_dir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
+    frame.sun = glm::vec3(0.85f);
     for (Component* c : world.components_in_order()) {
       const auto* l = dynamic_cast<const Light*>(c);
       if (!l || l->kind == "point" || !l->is_active_and_enabled()) continue;
-      sun_dir = glm::normalize(gv(l->transform().forward()));
-      sun = gc(l->color) * std::max(0.0f, l->intensity);
+      frame.sun_dir = glm::normalize(gv(l->transform().forward()));
+      frame.sun = gc(l->color) * std::max(0.0f, l->intensity);
       break;
     }
-    for (GlProgram* p : {&lit_plain, &lit_points}) {
-      p->use();
-      glUniform3fv(p->uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir));
-      glUniform3fv(p->uniform("u_sun_color"), 1, glm::value_ptr(sun));
-      glUniform3fv(p->uniform("u_ambient_top"), 1, glm::value_ptr(glm::mix(gc(s.top), glm::vec3(1), 0.4f) * 0.5f));
-      glUniform3fv(p->uniform("u_ambient_bottom"), 1, glm::value_ptr(gc(s.bottom) * 0.35f));
-      glUniform3fv(p->uniform("u_eye"), 1, glm::value_ptr(v.eye));
-      glUniform3fv(p->uniform("u_fog_color"), 1, glm::value_ptr(gc(s.horizon)));
-      glUniform1f(p->uniform("u_fog_density"), std::max(0.0f, s.fog));
-      glUniformMatrix4fv(p->uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
-      glUniform1i(p->uniform("u_texture"), 0);
-    }
-    std::vector<glm::vec4> pos;
-    std::vector<glm::vec3> col;
-    for (const PointLamp& l : lamps) {
-      pos.emplace_back(gv(l.position), l.range);
-      col.push_back(gc(l.color));
-    }
-    glUniform1i(lit_points.uniform("u_point_count"), static_cast<GLint>(lamps.size()));
-    if (!lamps.empty()) {
-      glUniform4fv(lit_points.uniform("u_point_pos"), static_cast<GLsizei>(pos.size()), glm::value_ptr(pos[0]));
-      glUniform3fv(lit_points.uniform("u_point_color"), static_cast<GLsizei>(col.size()), glm::value_ptr(col[0]));
-    }
+    frame.ambient_top = glm::mix(gc(s.top), glm::vec3(1), 0.4f) * 0.5f;
+    frame.ambient_bottom = gc(s.bottom) * 0.35f;
+    frame.eye = v.eye;
+    frame.fog_color = gc(s.horizon);
+    frame.fog_density = std::max(0.0f, s.fog);
+    frame.view_proj = v.view_proj;
+    frame.lamps = std::move(lamps);
+    ++frame.serial;
   }
 
+  // The variant of the lit shader, with the view's values given to it once a view.
+  GlProgram& use_lit(unsigned variant) {
+    GlProgram& p = lit_variants[variant];
+    if (&p != lit) p.use();
+    lit = &p;
+    if (lit_serial[variant] == frame.serial) return p;
+    lit_serial[variant] = frame.serial;
+    glUniform3fv(p.uniform("u_sun_dir"), 1, glm::value_ptr(frame.sun_dir));
+    glUniform3fv(p.uniform("u_sun_color"), 1, glm::value_ptr(frame.sun));
+    glUniform3fv(p.uniform("u_ambient_top"), 1, glm::value_ptr(frame.ambient_top));
+    glUniform3fv(p.uniform("u_ambient_bottom"), 1, glm::value_ptr(frame.ambient_bottom));
+    glUniform3fv(p.uniform("u_eye"), 1, glm::value_ptr(frame.eye));
+    glUniform3fv(p.uniform("u_fog_color"), 1, glm::value_ptr(frame.fog_color));
+    glUniform1f(p.uniform("u_fog_density"), frame.fog_density);
+    glUniformMatrix4fv(p.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
+    if (variant & kTextured) glUniform1i(p.uniform("u_texture"), 0);
+    return p;
+  }
+
+  // With `points`, the lamps that reach the mesh light it too, each mesh paying only for those.
   void draw_item(World& world, const DrawItem& d, bool points) {
-    GlProgram* p = points ? &lit_points : &lit_plain;
-    if (p != lit) {
-      p->use();
-      lit = p;
-    }
-    glUniformMatrix4fv(lit->uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.model));
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix3fv(lit->uniform("u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(nm));
-    const Color c = d.look.color;
-    glUniform4f(lit->uniform("u_color"), c.r, c.g, c.b, c.a);
-    glUniform2f(lit->uniform("u_tiling"), d.look.tiling_u, d.look.tiling_v);
-    glUniform1i(lit->uniform("u_unlit"), d.look.unlit ? 1 : 0);
     const GlTexture* tex = d.look.texture.empty() ? nullptr : textures.find(world, d.look.texture);
-    glUniform1i(lit->uniform("u_textured"), tex ? 1 : 0);
+    unsigned variant = tex ? unsigned{kTextured} : 0u;
+    if (d.look.unlit) {
+      variant |= kUnlit;
+    } else {
+      if (kSmoothMesh[d.mesh]) variant |= kSmooth;
+      if (points) variant |= kPointLit;
+    }
+    GlProgram& p = use_lit(variant);
+    glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.model));
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix3fv(p.uniform("u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(nm));
+    const Color c = d.look.color;
+    glUniform4f(p.uniform("u_color"), c.r, c.g, c.b, c.a);
     if (tex) {
+      glUniform2f(p.uniform("u_tiling"), d.look.tiling_u, d.look.tiling_v);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex->id);
+    }
+    if (variant & kPointLit) {
+      std::array<glm::vec4, kMaxPointLights> pos{};
+      std::array<glm::vec3, kMaxPointLights> col{};
+      GLsizei n = 0;
+      for (const PointLamp& l : frame.lamps)
+        if (reaches(l, d.box)) {
+          pos[static_cast<std::size_t>(n)] = glm::vec4(gv(l.position), l.range);
+          col[static_cast<std::size_t>(n)] = gc(l.color);
+          ++n;
+        }
+      glUniform1i(p.uniform("u_point_count"), n);
+      glUniform4fv(p.uniform("u_point_pos"), n, glm::value_ptr(pos[0]));
+      glUniform3fv(p.uniform("u_point_color"), n, glm::value_ptr(col[0]));
     }
     const GpuMesh& m = meshes[d.mesh];
     glBindVertexArray(m.vao);
@@ -384,9 +430,16 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 bool Renderer::init(std::string& error) {
-  if (!impl_->lit_plain.build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-  const std::string with_points = shaders::with_define(shaders::kLitFragment, "POINT_LIGHTS");
-  if (!impl_->lit_points.build(shaders::kLitVertex, with_points.c_str(), error)) return false;
+  for (unsigned variant = 0; variant < kLitVariants; ++variant) {
+    if ((variant & kUnlit) && (variant & (kSmooth | kPointLit))) continue;
+    std::string vs = shaders::kLitVertex, fs = shaders::kLitFragment;
+    for (unsigned bit = 0; bit < std::size(kVariantDefines); ++bit)
+      if (variant & (1u << bit)) {
+        vs = shaders::with_define(vs.c_str(), kVariantDefines[bit]);
+        fs = shaders::with_define(fs.c_str(), kVariantDefines[bit]);
+      }
+    if (!impl_->lit_variants[variant].build(vs.c_str(), fs.c_str(), error)) return false;
+  }
   if (!impl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
   if (!impl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error)) return false;
   impl_->upload_meshes();

@@ -12,6 +12,13 @@ inline std::string with_define(const char* source, const char* name) {
   return s.insert(eol == std::string::npos ? s.size() : eol + 1, std::string("#define ") + name + "\n");
 }
 
+// The lit shader is built in variants, one per set of these switches, so that a software
+// rasteriser runs only the work a mesh needs (it pays for both sides of every branch):
+//   TEXTURED      the material has a texture
+//   UNLIT         the material's colour as it is
+//   SMOOTH        normals vary across a face (sphere, cylinder): light each pixel; otherwise
+//                 the sun and the sky's light are worked out once per face
+//   POINT_LIGHTS  some point light reaches the mesh
 inline constexpr const char* kLitVertex = R"(#version 330 core
 invariant gl_Position;  // both builds of the lit shader put a mesh at the same depths
 layout(location = 0) in vec3 a_pos;
@@ -21,27 +28,59 @@ uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
 uniform vec2 u_tiling;
+uniform vec4 u_color;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient_top;
+uniform vec3 u_ambient_bottom;
 out vec3 v_world;
-out vec3 v_normal;
+#ifdef TEXTURED
 out vec2 v_uv;
+#endif
+#ifdef SMOOTH
+out vec3 v_normal;
+#elif !defined(UNLIT)
+flat out vec3 v_lit;  // the face's colour in the sun and the sky's light
+#ifdef POINT_LIGHTS
+flat out vec3 v_normal;
+#endif
+#endif
 void main() {
   vec4 w = u_model * vec4(a_pos, 1.0);
   v_world = w.xyz;
-  v_normal = u_normal_matrix * a_normal;
+#ifdef TEXTURED
   v_uv = a_uv * u_tiling;
+#endif
+#ifdef SMOOTH
+  v_normal = u_normal_matrix * a_normal;
+#elif !defined(UNLIT)
+  vec3 n = normalize(u_normal_matrix * a_normal);
+  vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
+  v_lit = u_color.rgb * light;
+#ifdef POINT_LIGHTS
+  v_normal = n;
+#endif
+#endif
   gl_Position = u_view_proj * w;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 v_world;
-in vec3 v_normal;
+#ifdef TEXTURED
 in vec2 v_uv;
+uniform sampler2D u_texture;
+#endif
+#ifdef SMOOTH
+in vec3 v_normal;
+#elif !defined(UNLIT)
+flat in vec3 v_lit;
+#ifdef POINT_LIGHTS
+flat in vec3 v_normal;
+#endif
+#endif
 out vec4 frag;
 uniform vec4 u_color;
-uniform sampler2D u_texture;
-uniform int u_textured;
-uniform int u_unlit;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient_top;
@@ -53,50 +92,67 @@ uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 void main() {
-  vec4 base = u_color;
-  if (u_textured != 0) base *= texture(u_texture, v_uv);
-  vec3 c = base.rgb;
-  if (u_unlit == 0) {
-    vec3 n = normalize(v_normal);
-    vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5);
-    light += u_sun_color * max(dot(n, -u_sun_dir), 0.0);
-#ifdef POINT_LIGHTS
-    for (int i = 0; i < u_point_count; ++i) {
-      vec3 d = u_point_pos[i].xyz - v_world;
-      float dist = length(d);
-      float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-      light += u_point_color[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.2);
-    }
+#ifdef TEXTURED
+  vec4 tex = texture(u_texture, v_uv);
+#else
+  vec4 tex = vec4(1.0);
 #endif
-    c *= light;
+#if defined(UNLIT)
+  vec3 c = u_color.rgb * tex.rgb;
+#else
+#ifdef SMOOTH
+  vec3 n = normalize(v_normal);
+  vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
+  vec3 lit = u_color.rgb * light;
+#else
+  vec3 lit = v_lit;
+#ifdef POINT_LIGHTS
+  vec3 n = v_normal;
+#endif
+#endif
+#ifdef POINT_LIGHTS
+  vec3 points = vec3(0.0);
+  for (int i = 0; i < u_point_count; ++i) {
+    vec3 d = u_point_pos[i].xyz - v_world;
+    float dist = length(d);
+    float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+    points += u_point_color[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.2);
   }
+  lit += u_color.rgb * points;
+#endif
+  vec3 c = lit * tex.rgb;
+#endif
   float f = 1.0 - exp(-u_fog_density * length(v_world - u_eye));
-  frag = vec4(mix(c, u_fog_color, clamp(f, 0.0, 1.0)), base.a);
+  frag = vec4(mix(c, u_fog_color, clamp(f, 0.0, 1.0)), u_color.a * tex.a);
 }
 )";
 
+// The sky: a triangle over the screen on the far plane. The view ray is worked out per vertex
+// (as the far point's offset from the eye before the perspective divide, which varies linearly
+// across the screen) and only its height is needed per pixel.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+uniform vec3 u_eye;
+noperspective out vec3 v_ray;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
+  v_ray = (far_point.xyz - u_eye * far_point.w) * sign(far_point.w);
   gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
+noperspective in vec3 v_ray;
 out vec4 frag;
-uniform mat4 u_inv_view_proj;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_bottom;
 void main() {
-  vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, pow(d.y, 0.6)) : mix(u_horizon, u_bottom, pow(-d.y, 0.35));
-  frag = vec4(c, 1.0);
+  float y = v_ray.y * inversesqrt(dot(v_ray, v_ray));
+  bool up = y >= 0.0;
+  float t = pow(abs(y), up ? 0.6 : 0.35);
+  frag = vec4(mix(u_horizon, up ? u_top : u_bottom, t), 1.0);
 }
 )";
 
