@@ -103,6 +103,11 @@ struct GameWindow::Impl {
   bool ran = false;
   bool covered = false;
   bool sound_started = false;
+  GLsync in_flight = nullptr;  // the fence of the frame last handed to GL
+
+  ~Impl() {
+    if (in_flight) glDeleteSync(in_flight);
+  }
 
   void drawable(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
 
@@ -183,8 +188,16 @@ struct GameWindow::Impl {
   void draw(World& world) {
     render(world);
     SDL_GL_SwapWindow(window);
-    // The offscreen driver's swap flushes nothing: unflushed frames pile up in memory.
+    // The offscreen driver's swap neither flushes nor waits: without a bound, a software
+    // rasteriser queues frame after frame, each holding its drawing data. At most one frame
+    // stays in flight while the next is prepared.
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+    if (in_flight) {
+      glClientWaitSync(in_flight, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+      glDeleteSync(in_flight);
+    }
+    in_flight = done;
   }
 };
 
