@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
   cli.add_option("--fps-cap", win.fps_cap, "at most this many frames a second; 0 for no cap")
       ->check(CLI::Range(0, 1000))
       ->capture_default_str();
+  double render_scale = 1;
+  auto* scale = cli.add_option("--render-scale", render_scale, "draw the 3D view at this share of the window's resolution, 0.5 to 1 (saved)")
+                    ->check(finite_number)
+                    ->check(CLI::Range(0.5, 1.0))
+                    ->excludes(headless);
   cli.add_flag("--verbose", win.verbose, "in the window, write the game's debug console lines to standard error too");
   cli.add_flag("--debug-draw", win.debug_draw, "in the window, draw the debug overlay (layout aids)");
   cli.footer(sd::script_language_help());
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (check_scenes) return app::run_check_scenes(opt.assets_dir);
+  if (scale->count()) win.render_scale = render_scale;
   if (soak->count()) return app::run_soak(opt);
   if (opt.headless) return app::run_headless(opt);
   return app::run_windowed(opt, win);

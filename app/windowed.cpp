@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/render_scale.h"
 #include "app/startup.h"
 #include "platform/core/world.h"
 #include "platform/script/runner.h"
@@ -73,6 +74,7 @@ int run_windowed(const Options& opt, const WindowFlags& flags) {
   sd::World& world = *world_ptr;
   // A player's terminal gets the problems; the game's own chatter is for those who ask.
   world.console().set_echo_debug(flags.verbose);
+  window->set_render_scale(settle_render_scale(world, flags.render_scale));
   window->attach(world);
 
   auto fault = [&]() -> std::string {

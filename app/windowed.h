@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/headless.h"
@@ -12,6 +13,7 @@ struct WindowFlags {
   int fps_cap = 60;  // 0: none
   bool verbose = false;  // the game's debug console lines on standard error too
   bool debug_draw = false;  // the debug overlay: layout aids' lines and markers
+  std::optional<double> render_scale;  // given on the command line: saved, else the saved one
 };
 
 // Reads "WIDTHxHEIGHT"; empty on success, else what is wrong with it.

@@ -315,6 +315,8 @@ bool GameWindow::screenshot(World& world, const std::string& file, std::string& 
   return s.capture(file, error);
 }
 
+void GameWindow::set_render_scale(float scale) { impl_->renderer->set_render_scale(scale); }
+
 int GameWindow::width() const {
   int w = 0, h = 0;
   impl_->drawable(w, h);

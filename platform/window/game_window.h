@@ -11,6 +11,9 @@ namespace sd {
 
 class World;
 
+// The lowest internal resolution of the 3D view, as a share of the window's.
+inline constexpr float kMinRenderScale = 0.5f;
+
 struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
@@ -44,6 +47,9 @@ class GameWindow {
   // Draws the world as it stands now and writes it as a PNG; false (with the reason) when the
   // file cannot be written.
   bool screenshot(World& world, const std::string& file, std::string& error);
+  // The 3D view's internal resolution as a share of the window's (0.5 to 1; the interface is
+  // always drawn at the window's own).
+  void set_render_scale(float scale);
   int width() const;   // of the drawing area, pixels
   int height() const;
   std::string audio_driver() const;

@@ -16,11 +16,13 @@
 #include "platform/render/gizmos.h"
 #include "platform/render/render_components.h"
 #include "platform/window/detail/gl_api.h"
+#include "platform/window/game_window.h"
 #include "platform/window/gl_program.h"
 #include "platform/window/gl_textures.h"
 #include "platform/window/glyphs.h"
 #include "platform/window/mesh_builder.h"
 #include "platform/window/renderer_shaders.h"
+#include "platform/window/scaled_target.h"
 #include "platform/window/scene_view.h"
 
 namespace sd::window {
@@ -88,6 +90,8 @@ struct Renderer::Impl {
   GlProgram* lit = nullptr;  // the program in use
   FrameLights frame;
   GlProgram sky, flat;
+  float render_scale = 1;
+  ScaledTarget scaled;
   std::array<GpuMesh, std::size(kPrimitiveNames)> meshes{};
   GLuint sky_vao = 0, flat_vao = 0, flat_vbo = 0;
   TextureCache textures;
@@ -457,7 +461,17 @@ void Renderer::draw(World& world, int width, int height) {
     impl_->draw_view(world, cam, t.width, t.height);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * impl_->render_scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * impl_->render_scale)));
+  if ((w < width || h < height) && impl_->scaled.bind(w, h)) {
+    impl_->draw_view(world, main_camera(world), w, h);
+    impl_->scaled.present(width, height);
+    glViewport(0, 0, width, height);
+    return;
+  }
   impl_->draw_view(world, main_camera(world), width, height);
 }
+
+void Renderer::set_render_scale(float scale) { impl_->render_scale = std::clamp(scale, kMinRenderScale, 1.0f); }
 
 }  // namespace sd::window

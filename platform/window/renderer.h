@@ -27,6 +27,8 @@ class Renderer {
   // Draws the debug overlay (the gizmo sources' shapes) too; off in normal play.
   void set_debug_draw(bool on);
   TextureCache& textures();
+  // The 3D view's internal resolution as a share of the window's, kMinRenderScale (game_window.h) to 1.
+  void set_render_scale(float scale);
   // Into the window's framebuffer, `width` x `height` pixels.
   void draw(World& world, int width, int height);
 

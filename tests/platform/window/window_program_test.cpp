@@ -97,6 +97,10 @@ TEST_F(WindowProgram, BadFlagsAndNoDisplayAreOneLineWithStatus2) {
       {"size in words", kOffscreen, "--size bigxsmall", {"WIDTHxHEIGHT"}},
       {"negative cap", kOffscreen, "--fps-cap -1", {"--fps-cap"}},
       {"cap too high", kOffscreen, "--fps-cap 100000", {"--fps-cap"}},
+      {"render scale below a half", kOffscreen, "--render-scale 0.3", {"--render-scale", "0.5"}},
+      {"render scale above 1", kOffscreen, "--render-scale 1.5", {"--render-scale"}},
+      {"render scale not a number", kOffscreen, "--render-scale nan", {"--render-scale"}},
+      {"render scale headless", "", "--headless --render-scale 0.7", {"--render-scale"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
