@@ -17,18 +17,25 @@ Value::Array layout_objects(const Value& layout, const std::string& label, std::
     errors.push_back(label + ": expected a layout object with \"pieces\"");
     return out;
   }
-  for (const auto& [k, v] : layout.as_object())
-    if (k != "pieces") errors.push_back(label + ": " + k + ": unknown key");
+  // A level's name and idea are for the people who read and make it.
+  for (const auto& [k, v] : layout.as_object()) {
+    if (k == "name" || k == "idea") {
+      if (!v.is_string()) errors.push_back(label + ": " + k + ": expected a text");
+    } else if (k != "pieces") {
+      errors.push_back(label + ": " + k + ": unknown key");
+    }
+  }
   const Value* pieces = layout.find("pieces");
   if (!pieces || !pieces->is_array()) {
     errors.push_back(label + ": pieces: expected an array of pieces");
     return out;
   }
   const auto& list = pieces->as_array();
+  layout::Roads roads;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string where = label + ": pieces[" + std::to_string(i) + "]";
     std::string error;
-    Value object = layout::build_piece(list[i], i, error);
+    Value object = layout::build_piece(list[i], i, error, roads);
     if (!error.empty()) {
       errors.push_back(where + ": " + error);
       continue;

@@ -16,6 +16,10 @@
 // Roads are boxes whose top faces run through the points; zones are trigger boxes; rows are
 // evenly spaced prefab copies; a prop is one copy; markers and paths are empty objects to aim
 // at or move to.
+// A road may instead be given by "from", "heading" and "legs" (straights, banked bends, crests,
+// slopes, gaps and width changes; see layout_course.h). A piece after a road may stand "on" it
+// ("on": "road", "s": 120, "x": -3, "y": 1): s metres along its centre line, x to the right,
+// y up, turned by the road's heading there; a row on a road runs "from_s" "to_s", "x" "x_to".
 // Tags and materials come from the data: the builder knows no game rules.
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/scene/layout_course.h"
 
 namespace sd::layout {
 
@@ -131,6 +132,34 @@ class Reader {
 
 Value vec(Vec3 v) { return Value(Value::Array{v.x, v.y, v.z}); }
 
+const CentreLine* road_named(Reader& r, const Roads& roads) {
+  const std::string on = r.text("on");
+  const auto it = roads.find(on);
+  if (it == roads.end()) {
+    r.fail("on", "no road \"" + on + "\" before this piece");
+    return nullptr;
+  }
+  return &it->second;
+}
+
+// A point `s` metres along a road, `x` to the right of its centre line and `y` above it.
+Vec3 station(const CentreLine& line, float s, float x, float y) {
+  const float h = line.heading(s) * math::kDegToRad;
+  return line.at(s) + Vec3{std::cos(h), 0, -std::sin(h)} * x + Vec3{0, y, 0};
+}
+
+// Where a piece stands: "at", or "on" a road built before it, at "s", "x" and "y"; there the
+// piece's yaw counts from the road's heading.
+Vec3 where(Reader& r, const Roads& roads, float& yaw) {
+  yaw = 0;
+  if (!r.find("on")) return r.vec3("at", true);
+  const float s = r.number("s", 0), x = r.number("x", 0), y = r.number("y", 0);
+  const CentreLine* line = road_named(r, roads);
+  if (!line) return {};
+  yaw = line->heading(s);
+  return station(*line, s, x, y);
+}
+
 Value::Object node(const std::string& name, const std::string& tag) {
   Value::Object o;
   o.emplace_back("name", name);
@@ -188,9 +217,20 @@ struct Walls {
   std::string tag, material;
 };
 
-Value road(Reader& r, const std::string& name) {
-  const std::vector<Vec3> pts = r.points("points", 2);
+Value road(Reader& r, const std::string& name, Roads& roads) {
+  std::vector<RoadNode> nodes;
   const float width = r.number("width", 12, true);
+  if (const Value* legs = r.find("legs")) {
+    const Vec3 from = r.vec3("from", false);
+    const float heading = r.number("heading", 0);
+    if (r.ok()) {
+      std::string err;
+      nodes = expand_legs(*legs, from, heading, width, err);
+      if (!err.empty()) r.fail("", err);
+    }
+  } else {
+    for (Vec3 p : r.points("points", 2)) nodes.push_back({p, width, 0, true, false});
+  }
   const float thickness = r.number("thickness", 1, true);
   const std::string material = r.text("material");
   const std::string tag = r.text("tag");
@@ -211,6 +251,9 @@ Value road(Reader& r, const std::string& name) {
     }
   }
   if (!r.ok()) return {};
+  std::vector<Vec3> pts;
+  for (const RoadNode& nd : nodes) pts.push_back(nd.at);
+  roads[name] = CentreLine(pts);
 
   const std::size_t n = pts.size() - 1;
   std::vector<float> yaw(n), pitch(n), len(n);
@@ -233,34 +276,45 @@ Value road(Reader& r, const std::string& name) {
       return {};
     }
   }
-  auto overlap = [&](std::size_t j, float half) { return half * std::tan(std::fabs(turn[j]) * 0.5f * math::kDegToRad); };
+  auto overlap = [&](std::size_t j, float half) {
+    // No overlap into a gap: the road ends square there.
+    if ((j > 0 && nodes[j].gap) || (j + 1 < nodes.size() && nodes[j + 1].gap)) return 0.0f;
+    return half * std::tan(std::fabs(turn[j]) * 0.5f * math::kDegToRad);
+  };
+  // The roll that tips a box's right side down by one degree.
+  const float right_down = (Quat::euler({0, 0, 1}) * Vec3::right()).y > 0 ? -1.0f : 1.0f;
 
   Value::Array parts;
+  std::size_t built = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Quat q = Quat::euler({pitch[i], yaw[i], 0});
+    if (nodes[i + 1].gap) continue;
+    const float wide = (nodes[i].width + nodes[i + 1].width) * 0.5f;
+    const float roll = right_down * (nodes[i].lean + nodes[i + 1].lean) * 0.5f;
+    const Quat q = Quat::euler({pitch[i], yaw[i], roll});
     const Vec3 f = q * Vec3::forward(), u = q * Vec3::up(), rt = q * Vec3::right();
     const Vec3 mid = (pts[i] + pts[i + 1]) * 0.5f;
-    const Vec3 euler{pitch[i], yaw[i], 0};
+    const Vec3 euler{pitch[i], yaw[i], roll};
+    const std::size_t id = built++;
     // The joints overlap by what a bend needs to leave no gap on its outer side.
-    const float a = overlap(i, width * 0.5f), b = overlap(i + 1, width * 0.5f);
+    const float a = overlap(i, wide * 0.5f), b = overlap(i + 1, wide * 0.5f);
     const Vec3 at = mid + f * ((b - a) * 0.5f) - u * (thickness * 0.5f);
-    parts.push_back(solid("s" + std::to_string(i), tag, at, euler, {width, thickness, len[i] + a + b}, "box",
+    parts.push_back(solid("s" + std::to_string(id), tag, at, euler, {wide, thickness, len[i] + a + b}, "box",
                           "BoxCollider", false, true, material));
-    if (!walls.on) continue;
+    if (!walls.on || !nodes[i + 1].walls) continue;
     for (int side = -1; side <= 1; side += 2) {
       // A wall grows on the outer side of a bend and shrinks on the inner side.
       auto adjust = [&](std::size_t j) {
         const float t = turn[j];
         if (t == 0) return 0.0f;
         const bool outer = (t > 0) == (side < 0);
-        return outer ? overlap(j, width * 0.5f + walls.thickness) : -overlap(j, width * 0.5f);
+        return outer ? overlap(j, wide * 0.5f + walls.thickness) : -overlap(j, wide * 0.5f);
       };
       const float s0 = adjust(i), s1 = adjust(i + 1);
       const float length = len[i] + s0 + s1;
       if (length < 0.1f) continue;
-      const Vec3 w_at = mid + f * ((s1 - s0) * 0.5f) + rt * (static_cast<float>(side) * (width + walls.thickness) * 0.5f) +
+      const Vec3 w_at = mid + f * ((s1 - s0) * 0.5f) + rt * (static_cast<float>(side) * (wide + walls.thickness) * 0.5f) +
                         u * ((walls.height - thickness) * 0.5f);
-      parts.push_back(solid((side < 0 ? "l" : "r") + std::to_string(i), walls.tag, w_at, euler,
+      parts.push_back(solid((side < 0 ? "l" : "r") + std::to_string(id), walls.tag, w_at, euler,
                             {walls.thickness, walls.height + thickness, length}, "box", "BoxCollider", false, true,
                             walls.material));
     }
@@ -268,10 +322,11 @@ Value road(Reader& r, const std::string& name) {
   return group(name, std::move(parts));
 }
 
-Value box(Reader& r, const std::string& name) {
-  const Vec3 at = r.vec3("at", true);
+Value box(Reader& r, const std::string& name, const Roads& roads) {
+  float base = 0;
+  const Vec3 at = where(r, roads, base);
   const Vec3 size = r.size("size");
-  const Vec3 euler{r.number("pitch", 0), r.number("yaw", 0), r.number("roll", 0)};
+  const Vec3 euler{r.number("pitch", 0), base + r.number("yaw", 0), r.number("roll", 0)};
   const bool trigger = r.flag("trigger", false);
   const bool visible = r.flag("visible", true);
   const std::string material = r.text("material"), tag = r.text("tag");
@@ -279,26 +334,38 @@ Value box(Reader& r, const std::string& name) {
 }
 
 // `at` is the middle of the ramp's foot; it rises toward its heading.
-Value ramp(Reader& r, const std::string& name) {
-  const Vec3 at = r.vec3("at", true);
+Value ramp(Reader& r, const std::string& name, const Roads& roads) {
+  float base = 0;
+  const Vec3 at = where(r, roads, base);
   const Vec3 size = r.size("size");
-  const float yaw = r.number("yaw", 0);
+  const float yaw = base + r.number("yaw", 0);
   const std::string material = r.text("material"), tag = r.text("tag");
   return solid(name, tag, at + Vec3{0, size.y * 0.5f, 0}, {0, yaw, 0}, size, "wedge", "WedgeCollider", false, true,
                material);
 }
 
-Value zone(Reader& r, const std::string& name) {
-  const Vec3 at = r.vec3("at", true);
+Value zone(Reader& r, const std::string& name, const Roads& roads) {
+  float base = 0;
+  const Vec3 at = where(r, roads, base);
   const Vec3 size = r.size("size");
-  const float yaw = r.number("yaw", 0);
+  const float yaw = base + r.number("yaw", 0);
   const std::string tag = r.text("tag"), material = r.text("material");
   return solid(name, tag, at, {0, yaw, 0}, size, "box", "BoxCollider", true, !material.empty(), material);
 }
 
-Value row(Reader& r, const std::string& name) {
+// A row "on" a road follows it from "from_s" to "to_s", "x" (to "x_to") right of its centre.
+Value row(Reader& r, const std::string& name, const Roads& roads) {
   const std::string prefab = r.text("prefab");
-  const Vec3 from = r.vec3("from", true), to = r.vec3("to", true);
+  const CentreLine* line = nullptr;
+  Vec3 from, to;
+  float s0 = 0, s1 = 0, x0 = 0, x1 = 0, y = 0;
+  if (r.find("on")) {
+    line = road_named(r, roads);
+    s0 = r.number("from_s", 0), s1 = r.number("to_s", 0);
+    x0 = r.number("x", 0), x1 = r.number("x_to", x0), y = r.number("y", 0);
+  } else {
+    from = r.vec3("from", true), to = r.vec3("to", true);
+  }
   const int count = r.count("count");
   const float yaw = r.number("yaw", 0);
   if (prefab.empty()) r.fail("prefab", "missing");
@@ -307,17 +374,19 @@ Value row(Reader& r, const std::string& name) {
   for (int i = 0; i < count; ++i) {
     const float t = count == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(count - 1);
     Value::Object o{{"prefab", prefab}, {"name", prefab + std::to_string(i)}};
-    place(o, math::lerp(from, to, t), {0, yaw, 0});
+    const Vec3 at = line ? station(*line, math::lerp(s0, s1, t), math::lerp(x0, x1, t), y) : math::lerp(from, to, t);
+    place(o, at, {0, yaw, 0});
     copies.push_back(Value(std::move(o)));
   }
   return group(name, std::move(copies));
 }
 
 // One prefab copy: a prop by the road, a flyer's loop over it.
-Value prop(Reader& r, const std::string& name) {
+Value prop(Reader& r, const std::string& name, const Roads& roads) {
   const std::string prefab = r.text("prefab");
-  const Vec3 at = r.vec3("at", true);
-  const float yaw = r.number("yaw", 0);
+  float base = 0;
+  const Vec3 at = where(r, roads, base);
+  const float yaw = base + r.number("yaw", 0);
   if (prefab.empty()) r.fail("prefab", "missing");
   if (!r.ok()) return {};
   Value::Object o{{"prefab", prefab}, {"name", name}};
@@ -325,9 +394,10 @@ Value prop(Reader& r, const std::string& name) {
   return Value(std::move(o));
 }
 
-Value marker(Reader& r, const std::string& name) {
-  const Vec3 at = r.vec3("at", true);
-  const float yaw = r.number("yaw", 0);
+Value marker(Reader& r, const std::string& name, const Roads& roads) {
+  float base = 0;
+  const Vec3 at = where(r, roads, base);
+  const float yaw = base + r.number("yaw", 0);
   const std::string tag = r.text("tag");
   Value::Object o = node(name, tag);
   place(o, at, {0, yaw, 0});
@@ -354,7 +424,7 @@ Value path(Reader& r, const std::string& name) {
 
 }  // namespace
 
-Value build_piece(const Value& piece, std::size_t index, std::string& error) {
+Value build_piece(const Value& piece, std::size_t index, std::string& error, Roads& roads) {
   if (!piece.is_object()) {
     error = "expected a piece object";
     return {};
@@ -364,13 +434,13 @@ Value build_piece(const Value& piece, std::size_t index, std::string& error) {
   const std::string name = r.text("name", kind + std::to_string(index));
   if (name.find('/') != std::string::npos) r.fail("name", "a name cannot hold '/'");
   Value out;
-  if (kind == "road") out = road(r, name);
-  else if (kind == "box") out = box(r, name);
-  else if (kind == "ramp") out = ramp(r, name);
-  else if (kind == "zone") out = zone(r, name);
-  else if (kind == "row") out = row(r, name);
-  else if (kind == "prop") out = prop(r, name);
-  else if (kind == "marker") out = marker(r, name);
+  if (kind == "road") out = road(r, name, roads);
+  else if (kind == "box") out = box(r, name, roads);
+  else if (kind == "ramp") out = ramp(r, name, roads);
+  else if (kind == "zone") out = zone(r, name, roads);
+  else if (kind == "row") out = row(r, name, roads);
+  else if (kind == "prop") out = prop(r, name, roads);
+  else if (kind == "marker") out = marker(r, name, roads);
   else if (kind == "path") out = path(r, name);
   else r.fail("kind", kind.empty() ? "missing" : "unknown kind \"" + kind + "\"");
   r.finish();
