@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/autoplay.h"
 #include "app/check_scenes.h"
 #include "app/headless.h"
 #include "app/soak.h"
@@ -35,6 +36,7 @@ std::string script_file(const std::string& s) {
 int main(int argc, char** argv) {
   app::Options opt;
   app::WindowFlags win;
+  app::AutoplayOptions autoplay;
   std::string size;
   CLI::App cli{"stuntdrive: a 3D stunt-driving and racing game"};
   cli.set_version_flag("--version", std::string("stuntdrive ") + SD_VERSION);
@@ -56,6 +58,15 @@ int main(int argc, char** argv) {
   cli.add_flag("--check-scenes", check_scenes, "check every scene and level for faults, one line each")
       ->excludes(headless)
       ->excludes(script);
+  auto* play = cli.add_option("--autoplay", autoplay.what, "the game plays itself (race MAP) and prints the result")
+                   ->expected(2)
+                   ->needs(headless)
+                   ->excludes(script)
+                   ->excludes(soak);
+  cli.add_option("--car", autoplay.car, "with --autoplay: the car to play, 1 to 4")->needs(play)->capture_default_str();
+  cli.add_option("--throttle", autoplay.throttle, "with --autoplay: share of each second the gas is held")
+      ->needs(play)
+      ->capture_default_str();
   cli.add_flag("--fullscreen", win.fullscreen, "open the window full screen");
   cli.add_option("--size", size, "window size, WIDTHxHEIGHT (default 1280x720)")
       ->check([&](const std::string& s) { return app::parse_size(s, win.width, win.height); });
@@ -84,6 +95,7 @@ int main(int argc, char** argv) {
   if (check_scenes) return app::run_check_scenes(opt.assets_dir);
   if (scale->count()) win.render_scale = render_scale;
   if (soak->count()) return app::run_soak(opt);
+  if (play->count()) return app::run_autoplay(opt, autoplay);
   if (opt.headless) return app::run_headless(opt);
   return app::run_windowed(opt, win);
 }

@@ -9,6 +9,7 @@ SD_COMPONENT(MeshRenderer) {
   f.asset("material", &MeshRenderer::material, "material");
   f.field("color", &MeshRenderer::color);
   f.field("glow", &MeshRenderer::glow);
+  f.field("layer", &MeshRenderer::layer);
 }
 
 SD_COMPONENT(Camera) {
@@ -17,6 +18,15 @@ SD_COMPONENT(Camera) {
   f.field("near_clip", &Camera::near_clip);
   f.field("far_clip", &Camera::far_clip);
   f.field("target_texture", &Camera::target_texture);
+  f.field("layers", &Camera::layers);
+  f.field("orthographic_size", &Camera::orthographic_size);
+}
+
+bool Camera::draws(const std::string& layer) const {
+  if (layer.empty()) return true;
+  for (const std::string& l : layers)
+    if (l == layer) return true;
+  return false;
 }
 
 SD_COMPONENT(Light) {
@@ -34,8 +44,10 @@ SD_COMPONENT(TextMesh) {
 
 SD_COMPONENT(LineRenderer) {
   f.field("positions", &LineRenderer::positions);
-  f.field("width", &LineRenderer::width);
+  f.field("start_width", &LineRenderer::start_width);
+  f.field("end_width", &LineRenderer::end_width);
   f.field("color", &LineRenderer::color);
+  f.field("layer", &LineRenderer::layer);
 }
 
 }  // namespace sd

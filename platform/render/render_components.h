@@ -31,6 +31,9 @@ class MeshRenderer : public Component {
   // A lamp's glass: while this light shines the mesh glows in its colour, as bright as the
   // light's intensity (0 to 1), whatever lights the scene.
   Light* glow = nullptr;
+  // Empty: every camera draws it. Named: only cameras that list the layer do (a minimap's
+  // line and icon stay off the driving view).
+  std::string layer;
 };
 
 class Camera : public Component {
@@ -40,6 +43,10 @@ class Camera : public Component {
   float near_clip = 0.3f;
   float far_clip = 2000;
   std::string target_texture;  // drawn into this texture instead of the screen (minimap)
+  std::vector<std::string> layers;  // named render layers it draws besides the unnamed one
+  float orthographic_size = 0;      // > 0: a parallel view this many metres from centre to top
+
+  bool draws(const std::string& layer) const;
 };
 
 // Text drawn in the world, facing its transform's forward.
@@ -50,11 +57,15 @@ class TextMesh : public Component {
   Color color;
 };
 
+// A flat strip through `positions`, turned toward the viewer, its width blended from the
+// first point to the last.
 class LineRenderer : public Component {
  public:
   std::vector<Vec3> positions;
-  float width = 0.2f;
+  float start_width = 0.2f;
+  float end_width = 0.2f;
   Color color;
+  std::string layer;  // see MeshRenderer::layer
 };
 
 }  // namespace sd

@@ -161,7 +161,9 @@ struct Renderer::Impl {
     const glm::mat4 pose = glm::translate(glm::mat4(1), gv(t.position())) * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
     const float near_clip = std::max(0.01f, cam.near_clip);
     const float far_clip = std::max(near_clip + 0.1f, cam.far_clip);
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f)), aspect, near_clip, far_clip);
+    const float h = cam.orthographic_size;
+    const glm::mat4 proj = h > 0 ? glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, near_clip, far_clip)
+                                 : glm::perspectiveLH_NO(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f)), aspect, near_clip, far_clip);
     return {proj * glm::inverse(pose), gv(t.position()), {t.position(), q, proj[0][0], proj[1][1], near_clip}};
   }
 
@@ -288,18 +290,23 @@ struct Renderer::Impl {
     flat_vertices.clear();
   }
 
-  void draw_lines(World& world, const View& v) {
+  void draw_lines(World& world, const Camera& cam, const View& v) {
     const GlyphQuad none{0, 0, 0, 0, 0, 0, 0, 0};
     for (Component* c : world.components_in_order()) {
       const auto* l = dynamic_cast<const LineRenderer*>(c);
-      if (!l || !l->is_active_and_enabled() || l->positions.size() < 2) continue;
-      const float half = std::max(0.001f, l->width) * 0.5f;
-      for (std::size_t i = 0; i + 1 < l->positions.size(); ++i) {
+      if (!l || !l->is_active_and_enabled() || l->positions.size() < 2 || !cam.draws(l->layer)) continue;
+      const std::size_t last = l->positions.size() - 1;
+      auto half = [&](std::size_t i) {
+        const float t = static_cast<float>(i) / static_cast<float>(last);
+        return std::max(0.001f, l->start_width + (l->end_width - l->start_width) * t) * 0.5f;
+      };
+      for (std::size_t i = 0; i < last; ++i) {
         const glm::vec3 a = gv(l->positions[i]), b = gv(l->positions[i + 1]);
         glm::vec3 side = glm::cross(b - a, v.eye - a);
         if (glm::dot(side, side) < 1e-12f) continue;
-        side = glm::normalize(side) * half;
-        push_quad(a - side, b - side, b + side, a + side, none, l->color);
+        side = glm::normalize(side);
+        const glm::vec3 sa = side * half(i), sb = side * half(i + 1);
+        push_quad(a - sa, b - sb, b + sb, a + sa, none, l->color);
       }
     }
     draw_flat(v, 0);
@@ -378,7 +385,7 @@ struct Renderer::Impl {
     std::vector<Box> boxes;
     for (Component* c : world.components_in_order()) {
       const auto* mr = dynamic_cast<const MeshRenderer*>(c);
-      if (!mr || !mr->is_active_and_enabled()) continue;
+      if (!mr || !mr->is_active_and_enabled() || !cam->draws(mr->layer)) continue;
       const auto* it = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), mr->mesh);
       if (it == std::end(kPrimitiveNames)) continue;
       DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()),
@@ -390,7 +397,10 @@ struct Renderer::Impl {
       if (!d.look.unlit) boxes.push_back(d.box);
       (d.look.color.a < 0.999f ? see_through : solid).push_back(std::move(d));
     }
-    const std::vector<PointLamp> lamps = lamps_in_reach(world, boxes, {v.eye.x, v.eye.y, v.eye.z}, kMaxPointLights);
+    // A parallel view (the minimap) is drawn without lamps: their pixel rects assume perspective.
+    const std::vector<PointLamp> lamps = cam->orthographic_size > 0
+                                             ? std::vector<PointLamp>{}
+                                             : lamps_in_reach(world, boxes, {v.eye.x, v.eye.y, v.eye.z}, kMaxPointLights);
     for (auto* list : {&solid, &see_through})
       for (DrawItem& d : *list)
         d.point_lit = !d.look.unlit && std::any_of(lamps.begin(), lamps.end(), [&](const PointLamp& l) { return reaches(l, d.box); });
@@ -416,7 +426,7 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw_lines(world, v);
+    draw_lines(world, *cam, v);
     if (debug_draw) draw_gizmos(world, v);
     glDepthMask(GL_FALSE);
     std::sort(see_through.begin(), see_through.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });

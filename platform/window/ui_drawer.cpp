@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/core/game_object.h"
 #include "platform/ui/ui_components.h"
 #include "platform/window/ad_display.h"
 #include "platform/window/gl_textures.h"
@@ -86,7 +88,26 @@ struct UiDrawer::Impl {
       if (e.image && e.image->fill_method == "horizontal") fill = std::clamp(e.image->fill, 0.0f, 1.0f);
       p1.x = p0.x + (p1.x - p0.x) * fill;
       const GlTexture* tex = e.image && !e.image->texture.empty() ? textures.find(world, e.image->texture) : nullptr;
-      if (fill > 0) {
+      const Vec3 turned = e.object->transform().right();
+      if (fill > 0 && (std::fabs(turned.y) > 1e-4f || turned.x < 0)) {
+        // An element turned in the screen's plane (a minimap that follows the car's heading)
+        // turns about its centre; y grows downward on the screen.
+        const float len = std::max(1e-6f, std::hypot(turned.x, turned.y));
+        const float c = turned.x / len, sn = turned.y / len;
+        const ImVec2 mid((p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f);
+        auto at = [&](float x, float y) {
+          const float dx = x - mid.x, dy = y - mid.y;
+          return ImVec2(mid.x + dx * c + dy * sn, mid.y - dx * sn + dy * c);
+        };
+        const ImVec2 a = at(p0.x, p0.y), b = at(p1.x, p0.y), d = at(p1.x, p1.y), q = at(p0.x, p1.y);
+        if (tex) {
+          const float v0 = tex->bottom_up ? 1.0f : 0.0f, v1 = 1.0f - v0;
+          dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), a, b, d, q, ImVec2(0, v0),
+                           ImVec2(fill, v0), ImVec2(fill, v1), ImVec2(0, v1), to_u32(color));
+        } else {
+          dl->AddQuadFilled(a, b, d, q, to_u32(color));
+        }
+      } else if (fill > 0) {
         if (tex) {
           const float v0 = tex->bottom_up ? 1.0f : 0.0f, v1 = 1.0f - v0;
           dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), p0, p1, ImVec2(0, v0),

@@ -21,6 +21,7 @@ struct Choice {
   int level = 1;
   int mode = 1;
   int sound = 1;
+  bool race_intro = false;  // racing mode: run the intro and countdown rather than pass over them
 };
 
 class DriveWorld : public TestWorld {
@@ -37,6 +38,16 @@ class DriveWorld : public TestWorld {
     game::mainmanu::forsound = c.sound;
     std::vector<std::string> errors;
     EXPECT_TRUE((*this)->load_scene_now("gameplay", &errors)) << (errors.empty() ? "" : errors.front());
+    step();
+    if (c.mode == 2 && c.race_intro == false) pass_over_race_intro();
+  }
+
+  // Where the countdown leaves a race at "GO": the chosen car shown and free on the start line,
+  // the racers not yet set off. Ending the countdown's object ends its sequence.
+  void pass_over_race_intro() {
+    object("mode2/race_start").set_active(false);
+    body().set_active(true);
+    rb().set_kinematic(false);
     step();
   }
 

@@ -183,10 +183,9 @@ TEST(RaceComplete, ShowsTheRacePanelFourSecondsAfterTheFinishLine) {
   w.settle();
   const int requests = w.ad_calls("load interstitial");
   w.place_at("mode2/track/finish_line", -2.5f);
-  w.step();
-  const double t0 = w->time().time;
   auto& g = w.play();
-  ASSERT_TRUE(g.brk->pressing);
+  ASSERT_TRUE(w.run_until([&] { return g.brk->pressing; }, 0.1f)) << "the line is crossed at once";
+  const double t0 = w->time().time;
   EXPECT_TRUE(g.lft->pressing);
   EXPECT_FALSE(g.cnvs->active_self());
   run_to(w, t0, 3.95);

@@ -18,7 +18,7 @@ using sdtest::DriveWorld;
 struct LevelCase {
   int level;
   int shown;        // 0: no level object
-  const char* sky;  // the scene's own sky when no level is chosen
+  const char* sky;  // with no level chosen: the race's sky in racing mode, else the scene's own
 };
 
 class LevelTable : public ::testing::TestWithParam<LevelCase> {};
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Gameplay, LevelTable,
                          ::testing::Values(LevelCase{15, 15, "sky_night"}, LevelCase{5, 5, "sky_night"},
                                            LevelCase{30, 30, "sky_night"}, LevelCase{1, 1, "sky_morning"},
                                            LevelCase{7, 7, "sky_noon"}, LevelCase{13, 13, "sky_dusk"},
-                                           LevelCase{24, 24, "sky_storm"}, LevelCase{0, 0, "sky_day"},
+                                           LevelCase{24, 24, "sky_storm"}, LevelCase{0, 0, "sky_race"},
                                            LevelCase{31, 0, "sky_day"}),
                          [](const auto& p) { return "level" + std::to_string(p.param.level); });
 

@@ -1,0 +1,24 @@
+#pragma once
+// `--autoplay MODE ARG`: the game plays itself headless and prints one JSON line of what
+// happened. Modes sit in one table (autoplay.cpp); `race MAP` is one of them.
+
+#include <string>
+#include <vector>
+
+#include "app/headless.h"
+
+namespace app {
+
+struct AutoplayOptions {
+  std::vector<std::string> what;  // MODE ARG, e.g. {"race", "desert"}
+  int car = 1;
+  float throttle = 1;
+};
+
+// Empty when `what` names a known mode with a usable argument; else the one-line reason.
+std::string check_autoplay(const AutoplayOptions& autoplay);
+
+// Exit status: 0 done, 2 unusable set-up, 3 not done within the mode's limit.
+int run_autoplay(const Options& options, const AutoplayOptions& autoplay);
+
+}  // namespace app
