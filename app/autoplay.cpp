@@ -27,7 +27,8 @@ int run_race(sd::World& world, const Options& opt, const AutoplayOptions& a) {
   const autoplay::RaceResult result = autoplay::play_race(world, r, static_cast<float>(opt.dt));
   print_line(autoplay::to_json(r, result));
   if (!result.failure.empty()) std::fprintf(stderr, "stuntdrive: autoplay race %s: %s\n", r.map.c_str(), result.failure.c_str());
-  return result.finished ? 0 : 3;
+  if (result.finished) return 0;
+  return result.timed_out ? 3 : 2;
 }
 
 constexpr Mode kModes[] = {

@@ -18,7 +18,8 @@ struct AutoplayOptions {
 // Empty when `what` names a known mode with a usable argument; else the one-line reason.
 std::string check_autoplay(const AutoplayOptions& autoplay);
 
-// Exit status: 0 done, 2 unusable set-up, 3 not done within the mode's limit.
+// Exit status: 0 done, 2 unusable set-up (a locked car, missing scene pieces), 3 not done
+// within the mode's limit.
 int run_autoplay(const Options& options, const AutoplayOptions& autoplay);
 
 }  // namespace app

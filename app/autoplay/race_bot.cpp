@@ -16,6 +16,7 @@
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/pedal_button.h"
+#include "platform/window/ui_layout.h"
 
 namespace app::autoplay {
 
@@ -24,15 +25,22 @@ namespace {
 constexpr const char* kRoad = "mode2/track/road";
 constexpr const char* kFinishTag = "finishline";
 
-// The shown, usable button that calls `handler` ("mainmanu.cartomode"), if any.
-sd::Button* button(sd::World& world, const std::string& handler, bool prefix = false) {
-  for (sd::GameObject* o : world.objects_in_order()) {
-    if (!o->active_in_hierarchy()) continue;
-    auto* b = o->get_component<sd::Button>();
-    if (!b || !b->is_active_and_enabled() || !b->interactable) continue;
-    if (prefix ? b->handler.rfind(handler, 0) == 0 : b->handler == handler) return b;
+// Taps the shown button that calls `handler` ("mainmanu.cartomode", or a prefix of one) where
+// a finger would: at its middle on a 1280x720 screen. A lock image or a panel over it takes the
+// touch instead, as it does for a player. True when the button was there to tap.
+bool tap(sd::World& world, const std::string& handler, bool prefix = false) {
+  namespace win = sd::window;
+  const win::UiLayout layout = win::layout_ui(world, win::kReferenceWidth, win::kReferenceHeight);
+  for (const win::UiElement& e : layout.elements) {
+    const sd::Button* b = e.button;
+    if (!b || !b->interactable || !(prefix ? b->handler.rfind(handler, 0) == 0 : b->handler == handler)) continue;
+    const float x = (e.box.x0 + e.box.x1) * 0.5f, y = (e.box.y0 + e.box.y1) * 0.5f;
+    const int top = win::topmost_at(layout, x, y);
+    if (top < 0 || win::touch_receiver(layout, top) != e.object) continue;
+    e.object->get_component<sd::Button>()->click();
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 class Bot {
@@ -44,6 +52,7 @@ class Bot {
     while (res_.failure.empty() && !res_.finished) {
       if (w_.time().unscaled_time > r_.limit) {
         fail("no race-complete panel within " + std::to_string(static_cast<int>(r_.limit)) + " s");
+        res_.timed_out = true;
         break;
       }
       act();
@@ -74,11 +83,7 @@ class Bot {
     }
   }
 
-  bool click(const std::string& handler, bool prefix = false) {
-    sd::Button* b = button(w_, handler, prefix);
-    if (b) b->click();
-    return b != nullptr;
-  }
+  bool click(const std::string& handler, bool prefix = false) { return tap(w_, handler, prefix); }
 
   void menu() {
     if (w_.active_scene_name() != "mainmanu") return;

@@ -21,6 +21,7 @@ struct RaceRequest {
 
 struct RaceResult {
   bool finished = false;  // crossed the finish line and saw the race-complete panel
+  bool timed_out = false; // not finished within the request's limit
   std::string failure;    // why not, when it did not
   int position = 0;       // the finishing position the game paid for
   std::string position_text;  // the position shown over the car as it crossed
