@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/autoplay/driving_line.h"
 #include "game/driving/gameplay.h"
 #include "game/intro/start1.h"
 #include "game/race/racecmplt.h"
@@ -15,6 +14,7 @@
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/driving_line.h"
 #include "platform/vehicle/pedal_button.h"
 #include "platform/window/ui_layout.h"
 
@@ -128,7 +128,7 @@ class Bot {
         if (auto* s = o->get_component<game::start1>(); s && s->is_active_and_enabled()) start_ = s;
       sd::GameObject* road = w_.find(kRoad);
       if (!start_ || !road) return fail("the driving scene has no race start or no road");
-      line_.emplace(DrivingLine::from_road(road->transform()));
+      line_.emplace(sd::DrivingLine::from_road(road->transform()));
       body_ = w_.find(car_path("car"));
       car_ = body_ ? body_->get_component<sd::CarController>() : nullptr;
       for (const char* role : {"gas", "brake", "left", "right"}) {
@@ -158,7 +158,7 @@ class Bot {
       phase_ = Phase::Finished;
       return;
     }
-    Pedals p = line_->drive(body_->transform().position(), body_->transform().forward(), car_->speed());
+    sd::LinePedals p = line_->drive(body_->transform().position(), body_->transform().forward(), car_->speed());
     if (p.gas && r_.throttle < 1) {
       const double t = w_.time().time - go_time_;
       p.gas = t - std::floor(t) < r_.throttle;
@@ -186,7 +186,7 @@ class Bot {
   int turns_ = 0;
   bool bought_ = false;
   game::start1* start_ = nullptr;
-  std::optional<DrivingLine> line_;
+  std::optional<sd::DrivingLine> line_;
   sd::GameObject* body_ = nullptr;
   sd::CarController* car_ = nullptr;
   std::vector<sd::PedalButton*> pedals_;

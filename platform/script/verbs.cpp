@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -10,6 +11,8 @@
 #include "platform/scene/json_io.h"
 #include "platform/scene/registry.h"
 #include "platform/script/expr.h"
+#include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/driving_line.h"
 #include "platform/vehicle/pedal_button.h"
 
 namespace sd {
@@ -66,8 +69,11 @@ ScriptStatus run_frames_until(const VerbContext& ctx, Over over) {
 std::string check_operator(const std::string& op) { return kOps.count(op) ? std::string() : "unknown operator \"" + op + "\""; }
 
 // until and expect: read EXPR, compare it with VALUE, and for until run frames until it holds.
-ScriptStatus condition(VerbContext& ctx, bool until) {
-  const auto& a = ctx.args();
+// The condition's words start at `at`; `each_frame` runs before every frame the wait runs.
+ScriptStatus condition(VerbContext& ctx, bool until, std::size_t at = 0, const std::function<void()>& each_frame = {}) {
+  const auto& all = ctx.args();
+  const std::vector<std::string> a(all.begin() + static_cast<std::ptrdiff_t>(at), all.end());
+  const std::string shown = a[0] + " " + a[1] + " " + a[2];
   const double max_seconds = until ? number(a[4]) : 0;
   std::string last;
   const ScriptStatus s = ctx.run_frames([&](double passed, long) -> std::optional<ScriptStatus> {
@@ -80,16 +86,40 @@ ScriptStatus condition(VerbContext& ctx, bool until) {
       const Value got = t.as_value();
       if (compare(got, a[1], want, why)) return ScriptStatus::Done;
       last = why.empty() ? to_json(got) : why;
-      if (!why.empty()) return ctx.failed("expected " + a[0] + " " + a[1] + " " + a[2] + ", " + why);
+      if (!why.empty()) return ctx.failed("expected " + shown + ", " + why);
     } else {
       last = e;
     }
     if (!until || passed > max_seconds)
-      return ctx.failed("expected " + a[0] + " " + a[1] + " " + a[2] + (until ? " within " + a[4] + " s" : "") +
-                        ", got " + last);
+      return ctx.failed("expected " + shown + (until ? " within " + a[4] + " s" : "") + ", got " + last);
+    if (each_frame) each_frame();
     return std::nullopt;
   });
   return s;
+}
+
+// drive: the shown car's own pedals, pressed along the road's driving line.
+ScriptStatus drive(VerbContext& ctx) {
+  const auto& a = ctx.args();
+  const GameObject* road = ctx.world.find(a[0]);
+  if (!road) return ctx.unusable("no road \"" + a[0] + "\" in the scene");
+  DrivingLine line = DrivingLine::from_road(road->transform());
+  if (line.empty()) return ctx.unusable("\"" + a[0] + "\" has no road pieces to follow");
+  CarController* car = nullptr;
+  for (Component* c : ctx.world.components_in_order())
+    if (auto* cc = dynamic_cast<CarController*>(c); cc && cc->is_active_and_enabled()) {
+      car = cc;
+      break;
+    }
+  if (!car || !car->gas || !car->brake || !car->left || !car->right) return ctx.unusable("no shown car with its pedals to drive");
+  return condition(ctx, true, 2, [&] {
+    const Transform& t = car->transform();
+    const LinePedals p = line.drive(t.position(), t.forward(), car->speed());
+    car->gas->pressing = p.gas;
+    car->brake->pressing = p.brake;
+    car->left->pressing = p.left;
+    car->right->pressing = p.right;
+  });
 }
 
 Value dump_of(const Target& t, const std::string& expr, World& world) {
@@ -225,6 +255,22 @@ std::vector<Verb> make_verbs() {
          return {};
        },
        [](VerbContext& ctx) { return condition(ctx, true); }},
+      {"drive",
+       {{"drive ROAD until EXPR OP VALUE max SECONDS",
+         "run frames pressing the shown car's pedals along the centre line of the road object ROAD, braking "
+         "for its bends, until the condition holds; past SECONDS it fails; the pedals stay as last pressed"}},
+       "drive ROAD until EXPR OP VALUE max SECONDS",
+       7,
+       7,
+       true,
+       [](const std::vector<std::string>& a) -> std::string {
+         if (a[1] != "until" || a[5] != "max") return "usage: drive ROAD until EXPR OP VALUE max SECONDS";
+         if (auto e = check_operator(a[3]); !e.empty()) return e;
+         double seconds = 0;
+         if (!read_number(a[6], seconds) || seconds < 0) return "max takes seconds, got \"" + a[6] + "\"";
+         return {};
+       },
+       drive},
       {"expect",
        {{"expect EXPR OP VALUE", "check now; fails if false"}},
        "expect EXPR OP VALUE",

@@ -52,7 +52,7 @@ TEST(VerbTable, HelpShowsTheLanguage) {
   EXPECT_EQ(r.status, 0);
   for (const sd::Verb& v : sd::script_verbs())
     for (const sd::VerbForm& f : v.forms) EXPECT_NE(r.out.find("  " + std::string(f.usage) + "  "), std::string::npos) << f.usage;
-  EXPECT_NE(r.out.find("runs frames (wait, frames, until)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("runs frames (wait, frames, until, drive)"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/autoplay/driving_line.h"
+#include "platform/vehicle/driving_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,13 @@
 
 #include "platform/core/transform.h"
 
-namespace app::autoplay {
+namespace sd {
 
 namespace {
 constexpr float kKmh = 3.6f;
 constexpr float kPi = 3.14159265358979323846f;
 
-float heading_of(sd::Vec3 d) { return std::atan2(d.x, d.z); }
+float heading_of(Vec3 d) { return std::atan2(d.x, d.z); }
 
 float wrap_pi(float a) {
   while (a > kPi) a -= 2 * kPi;
@@ -21,14 +21,14 @@ float wrap_pi(float a) {
 }
 }  // namespace
 
-DrivingLine DrivingLine::from_road(const sd::Transform& road, LineTuning tuning) {
-  std::vector<sd::Vec3> line;
+DrivingLine DrivingLine::from_road(const Transform& road, LineTuning tuning) {
+  std::vector<Vec3> line;
   for (std::size_t i = 0;; ++i) {
-    const sd::Transform* s = road.find("s" + std::to_string(i));
+    const Transform* s = road.find("s" + std::to_string(i));
     if (!s) break;
-    const sd::Quat q = s->rotation();
-    const sd::Vec3 f = q * sd::Vec3::forward();
-    const sd::Vec3 top = s->position() + q * sd::Vec3::up() * (s->lossy_scale().y * 0.5f);
+    const Quat q = s->rotation();
+    const Vec3 f = q * Vec3::forward();
+    const Vec3 top = s->position() + q * Vec3::up() * (s->lossy_scale().y * 0.5f);
     const float half = s->lossy_scale().z * 0.5f;
     // Pieces overlap at the joints of a bend: the joint is where both centre lines meet.
     if (line.empty()) line.push_back(top - f * half);
@@ -37,7 +37,7 @@ DrivingLine DrivingLine::from_road(const sd::Transform& road, LineTuning tuning)
   return DrivingLine(std::move(line), tuning);
 }
 
-DrivingLine::DrivingLine(std::vector<sd::Vec3> points, LineTuning tuning) : points_(std::move(points)), tuning_(tuning) {
+DrivingLine::DrivingLine(std::vector<Vec3> points, LineTuning tuning) : points_(std::move(points)), tuning_(tuning) {
   const std::size_t n = points_.size();
   along_.assign(n, 0.0f);
   for (std::size_t i = 1; i < n; ++i) along_[i] = along_[i - 1] + (points_[i] - points_[i - 1]).length();
@@ -59,26 +59,26 @@ DrivingLine::DrivingLine(std::vector<sd::Vec3> points, LineTuning tuning) : poin
   }
 }
 
-sd::Vec3 DrivingLine::ahead(sd::Vec3 p, float lead) {
+Vec3 DrivingLine::ahead(Vec3 p, float lead) {
   float best = 1e30f, best_t = 0;
   std::size_t best_i = seg_;
   for (std::size_t i = seg_; i + 1 < points_.size() && i < seg_ + 4; ++i) {
-    const sd::Vec3 a = points_[i], d = points_[i + 1] - a;
-    const float t = std::clamp(sd::dot(p - a, d) / std::max(sd::dot(d, d), 1e-6f), 0.0f, 1.0f);
+    const Vec3 a = points_[i], d = points_[i + 1] - a;
+    const float t = std::clamp(dot(p - a, d) / std::max(dot(d, d), 1e-6f), 0.0f, 1.0f);
     const float dist = (a + d * t - p).length();
     if (dist < best) best = dist, best_i = i, best_t = t;
   }
   seg_ = best_i;
   seg_t_ = best_t;
   float left = lead;
-  sd::Vec3 from = points_[seg_] + (points_[seg_ + 1] - points_[seg_]) * best_t;
+  Vec3 from = points_[seg_] + (points_[seg_ + 1] - points_[seg_]) * best_t;
   for (std::size_t i = seg_; i + 1 < points_.size(); ++i) {
     const float len = (points_[i + 1] - from).length();
     if (len >= left) return from + (points_[i + 1] - from).normalized() * left;
     left -= len;
     from = points_[i + 1];
   }
-  const sd::Vec3 d = (points_.back() - points_[points_.size() - 2]).normalized();
+  const Vec3 d = (points_.back() - points_[points_.size() - 2]).normalized();
   return points_.back() + d * left;
 }
 
@@ -90,12 +90,12 @@ float DrivingLine::limit_near(float lead_m) const {
   return v;
 }
 
-Pedals DrivingLine::drive(sd::Vec3 position, sd::Vec3 forward, float kmh) {
-  Pedals p;
+LinePedals DrivingLine::drive(Vec3 position, Vec3 forward, float kmh) {
+  LinePedals p;
   if (empty()) return p;
   const float mps = std::max(0.0f, kmh) / kKmh;
-  const sd::Vec3 target = ahead(position, std::max(10.0f, mps * 0.55f));
-  const float err = wrap_pi(heading_of(target - position) - heading_of(forward)) * sd::math::kRadToDeg;
+  const Vec3 target = ahead(position, std::max(10.0f, mps * 0.55f));
+  const float err = wrap_pi(heading_of(target - position) - heading_of(forward)) * math::kRadToDeg;
   p.right = err > tuning_.steer_dead_band;
   p.left = err < -tuning_.steer_dead_band;
   const float limit = limit_near(mps * 0.5f + 5);
@@ -104,4 +104,4 @@ Pedals DrivingLine::drive(sd::Vec3 position, sd::Vec3 forward, float kmh) {
   return p;
 }
 
-}  // namespace app::autoplay
+}  // namespace sd

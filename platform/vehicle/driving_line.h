@@ -9,12 +9,10 @@
 #include "platform/core/math.h"
 
 namespace sd {
+
 class Transform;
-}
 
-namespace app::autoplay {
-
-struct Pedals {
+struct LinePedals {
   bool gas = false;
   bool brake = false;
   bool left = false;
@@ -31,22 +29,22 @@ struct LineTuning {
 class DrivingLine {
  public:
   // The centre line along the tops of `road`'s pieces; empty when it has none.
-  static DrivingLine from_road(const sd::Transform& road, LineTuning tuning = {});
-  explicit DrivingLine(std::vector<sd::Vec3> points, LineTuning tuning = {});
+  static DrivingLine from_road(const Transform& road, LineTuning tuning = {});
+  explicit DrivingLine(std::vector<Vec3> points, LineTuning tuning = {});
 
   bool empty() const { return points_.size() < 2; }
-  const std::vector<sd::Vec3>& points() const { return points_; }
+  const std::vector<Vec3>& points() const { return points_; }
   // km/h the line allows at each point: the bend there and the braking for those ahead.
   const std::vector<float>& speed_limits() const { return limits_; }
 
   // What to press this frame for a car at `position` heading `forward` at `kmh`.
-  Pedals drive(sd::Vec3 position, sd::Vec3 forward, float kmh);
+  LinePedals drive(Vec3 position, Vec3 forward, float kmh);
 
  private:
-  sd::Vec3 ahead(sd::Vec3 p, float lead);
+  Vec3 ahead(Vec3 p, float lead);
   float limit_near(float lead_m) const;
 
-  std::vector<sd::Vec3> points_;
+  std::vector<Vec3> points_;
   std::vector<float> along_;   // metres from the first point
   std::vector<float> limits_;  // km/h
   LineTuning tuning_;
@@ -54,4 +52,4 @@ class DrivingLine {
   float seg_t_ = 0;
 };
 
-}  // namespace app::autoplay
+}  // namespace sd
