@@ -20,7 +20,7 @@ struct LinePedals {
 };
 
 struct LineTuning {
-  float top_speed = 185;     // km/h on a straight
+  float top_speed = 200;     // km/h on a straight: above the car's own top, so the gas stays down
   float side_grip = 7.5f;    // m/s² of sideways pull the car holds in a bend
   float braking = 7;         // m/s² the brakes give
   float steer_dead_band = 1.2f;  // degrees of heading error left alone
