@@ -8,6 +8,8 @@
 
 #include "app/autoplay/race_bot.h"
 #include "platform/core/world.h"
+#include "platform/scene/open_world.h"
+#include "platform/store/settings_store.h"
 
 namespace {
 
@@ -22,10 +24,8 @@ void BM_WholeBotRace(benchmark::State& state) {
   int position = 0;
   for (auto _ : state) {
     const double c0 = cpu_seconds();
-    sd::WorldOptions o;
-    o.assets_dir = SD_ASSETS_DIR;
-    o.echo_console = false;
-    sd::World world(std::move(o));
+    auto opened = sd::open_world(SD_ASSETS_DIR, sd::SettingsStore::in_memory(), 0, false);
+    sd::World& world = *opened;
     world.load_scene(world.scene_list().front());
     app::autoplay::RaceRequest r;
     r.map = "desert";

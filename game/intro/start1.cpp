@@ -1,7 +1,7 @@
 #include "game/intro/start1.h"
 
 #include "game/menu/mainmanu.h"
-#include "game/menu/scene_ops.h"
+#include "game/common/scene_ops.h"
 #include "game/race/car1.h"
 #include "game/race/car2.h"
 #include "game/race/car3.h"

@@ -1,7 +1,7 @@
 #include "game/race/racecmplt.h"
 
 #include "game/driving/gameplay.h"
-#include "game/menu/scene_ops.h"
+#include "game/common/scene_ops.h"
 #include "game/state/saved_keys.h"
 #include "game/state/saved_progress.h"
 #include "platform/core/world.h"
