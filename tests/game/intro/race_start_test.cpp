@@ -173,7 +173,7 @@ TEST(RaceStart, TheIntroCameraLooksAtTheChosenDisplayModel) {
     SCOPED_TRACE(car);
     RaceStart w(car);
     w.run_to(2);
-    const std::string look = car == 4 ? "mode2/intro/startcar4/body" : "mode2/intro/startcar" + std::to_string(car);
+    const std::string look = car == 4 ? "mode2/intro/startcar4/model/body" : "mode2/intro/startcar" + std::to_string(car);
     const sd::Transform& cam = w.object("mode2/intro/cam1").transform();
     const sd::Vec3 to = (w.object(look).transform().position() - cam.position()).normalized();
     EXPECT_GT(sd::dot(cam.forward(), to), 0.9999f);
