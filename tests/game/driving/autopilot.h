@@ -27,8 +27,13 @@ class Autopilot {
         const sd::Vec3 f = q * sd::Vec3::forward();
         const sd::Vec3 top = s->position() + q * sd::Vec3::up() * (s->lossy_scale().y * 0.5f);
         const float half = s->lossy_scale().z * 0.5f;
-        if (first) line_.push_back(top - f * half);
+        // A road in one piece with gaps: the line runs straight across each gap too.
+        if (first || (line_.back() - (top - f * half)).length() > 2) {
+          line_.push_back(top - f * half);
+          width_.push_back(s->lossy_scale().x);
+        }
         line_.push_back(top + f * half);
+        width_.push_back(s->lossy_scale().x);
         first = false;
       }
     }
@@ -37,8 +42,9 @@ class Autopilot {
   bool has_road() const { return line_.size() >= 2; }
 
   // Full gas wherever the road allows: the pilot brakes ahead of each bend to the speed it
-  // takes that bend at, `bend_kmh` for a 25-degree turn (faster into gentler ones), and
-  // looks further ahead the faster it goes. The same line for every car.
+  // takes that bend at, `bend_kmh` for a 25-degree turn in one joint or a curve of 60 m
+  // radius (faster round gentler ones), slows for roads narrower than 9 m, and looks further
+  // ahead the faster it goes. The same line for every car.
   void race_the_bends(float bend_kmh) { bend_kmh_ = bend_kmh; }
 
   // One frame of driving.
@@ -72,13 +78,21 @@ class Autopilot {
   // The fastest speed from which the car can still slow down, at `kBrake`, to every bend
   // within reach ahead.
   float bend_limit(sd::Vec3 at) const {
-    constexpr float kBrake = 6;  // m/s²: a gentle stop that any of the cars makes
+    constexpr float kBrake = 6;           // m/s²: a gentle stop that any of the cars makes
+    constexpr float kCurveRadius = 60;    // m: the curve taken at bend_kmh
+    constexpr float kNarrow = 9;          // m: narrower roads are taken slower
     float limit = 1e9f, dist = (line_[seg_ + 1] - at).length();
     for (std::size_t j = seg_ + 1; j + 1 < line_.size() && dist < 300; ++j) {
       const sd::Vec3 a = line_[j] - line_[j - 1], b = line_[j + 1] - line_[j];
       const float turn = std::fabs(std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z)) * sd::math::kRadToDeg;
       if (turn > 1) {
-        const float v = bend_kmh_ / 3.6f * std::sqrt(25 / turn);
+        // A sharp joint counts by its angle, a curve of short pieces by its radius.
+        const float radius = 0.5f * (a.length() + b.length()) / (turn * sd::math::kDegToRad);
+        const float v = bend_kmh_ / 3.6f * std::min(std::sqrt(25 / turn), std::sqrt(radius / kCurveRadius));
+        limit = std::min(limit, std::sqrt(v * v + 2 * kBrake * dist) * 3.6f);
+      }
+      if (width_[j] < kNarrow) {
+        const float v = (25 + 9 * width_[j]) / 3.6f;
         limit = std::min(limit, std::sqrt(v * v + 2 * kBrake * dist) * 3.6f);
       }
       dist += b.length();
@@ -115,6 +129,7 @@ class Autopilot {
   float bend_kmh_ = 0;  // 0: a steady kmh_
   float last_heading_ = 0;  // radians
   std::vector<sd::Vec3> line_;
+  std::vector<float> width_;  // the road's width at each point of the line
   std::size_t seg_ = 0;
 };
 

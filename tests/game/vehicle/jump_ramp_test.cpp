@@ -101,10 +101,11 @@ TEST(JumpRamp, FiresOnceAndTheGapCannotBeDrivenWithoutIt) {
 }
 
 TEST(JumpRamp, ALevelWithoutALandingTargetIgnoresTheVolume) {
-  for (const int level : {0, 5}) {  // racing mode, and a level past the end of Way
+  for (const int level : {0, 5}) {  // racing mode, and a level past the end of a short Way
     SCOPED_TRACE(level);
     BoostWorld w;
     game::boost& b = w.boost();
+    b.Way.resize(4);  // every level has its target; here the array ends before level 5
     game::mainmanu::levelno = level;
     sd::GameObject& volume = w.object("level1/jump");
     w.place({0, 0.6f, kRampFoot});
