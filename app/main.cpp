@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--check-scenes", check_scenes, "check every scene and level for faults, one line each")
       ->excludes(headless)
       ->excludes(script);
-  auto* play = cli.add_option("--autoplay", autoplay.what, "the game plays itself (race MAP) and prints the result")
+  auto* play = cli.add_option("--autoplay", autoplay.what, "the game plays itself (level N, race MAP) and prints the result")
                    ->expected(2)
                    ->needs(headless)
                    ->excludes(script)
@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
   cli.add_option("--throttle", autoplay.throttle, "with --autoplay: share of each second the gas is held")
       ->needs(play)
       ->capture_default_str();
+  cli.add_flag("--crash", autoplay.crash, "with --autoplay level: steer into the first failure zone once a coin is taken")
+      ->needs(play);
+  cli.add_option("--through", autoplay.through,
+                 "with --autoplay level N: go on with the next button up to this level, and press it once more")
+      ->needs(play);
   cli.add_flag("--fullscreen", win.fullscreen, "open the window full screen");
   cli.add_option("--size", size, "window size, WIDTHxHEIGHT (default 1280x720)")
       ->check([&](const std::string& s) { return app::parse_size(s, win.width, win.height); });

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/autoplay/menu_walk.h"
+#include "app/autoplay/taps.h"
 #include "game/driving/gameplay.h"
 #include "game/intro/start1.h"
 #include "game/race/racecmplt.h"
@@ -12,11 +14,9 @@
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
 #include "platform/store/settings_store.h"
-#include "platform/ui/ui_components.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/driving_line.h"
 #include "platform/vehicle/pedal_button.h"
-#include "platform/window/ui_layout.h"
 
 namespace app::autoplay {
 
@@ -24,24 +24,6 @@ namespace {
 
 constexpr const char* kRoad = "mode2/track/road";
 constexpr const char* kFinishTag = "finishline";
-
-// Taps the shown button that calls `handler` ("mainmanu.cartomode", or a prefix of one) where
-// a finger would: at its middle on a 1280x720 screen. A lock image or a panel over it takes the
-// touch instead, as it does for a player. True when the button was there to tap.
-bool tap(sd::World& world, const std::string& handler, bool prefix = false) {
-  namespace win = sd::window;
-  const win::UiLayout layout = win::layout_ui(world, win::kReferenceWidth, win::kReferenceHeight);
-  for (const win::UiElement& e : layout.elements) {
-    const sd::Button* b = e.button;
-    if (!b || !b->interactable || !(prefix ? b->handler.rfind(handler, 0) == 0 : b->handler == handler)) continue;
-    const float x = (e.box.x0 + e.box.x1) * 0.5f, y = (e.box.y0 + e.box.y1) * 0.5f;
-    const int top = win::topmost_at(layout, x, y);
-    if (top < 0 || win::touch_receiver(layout, top) != e.object) continue;
-    e.object->get_component<sd::Button>()->click();
-    return true;
-  }
-  return false;
-}
 
 class Bot {
  public:
@@ -85,39 +67,15 @@ class Bot {
 
   bool click(const std::string& handler, bool prefix = false) { return tap(w_, handler, prefix); }
 
+  // The map's button, once the walk through the menu has reached the racing panel.
   void menu() {
-    if (w_.active_scene_name() != "mainmanu") return;
-    switch (menu_step_) {
-      case 0:
-        if (click("mainmanu.maintocar")) ++menu_step_;
-        return;
-      case 1:
-        // The carousel starts on car 1; each right arrow moves one car on.
-        if (turns_ + 1 >= r_.car) {
-          ++menu_step_;
-        } else if (click("mainmanu.rgt", true)) {
-          ++turns_;
-        } else {
-          fail("the car panel has no right arrow to reach car " + std::to_string(r_.car));
-        }
-        return;
-      case 2:
-        if (click("mainmanu.cartomode")) {
-          ++menu_step_;
-        } else if (!bought_ && click("mainmanu.unlock", true)) {
-          bought_ = true;
-        } else {
-          fail("car " + std::to_string(r_.car) + " is locked and the coins do not buy it");
-        }
-        return;
-      case 3:
-        if (click("mainmanu.modetorace")) ++menu_step_;
-        else fail("the mode panel has no racing button");
-        return;
-      default:
-        if (click("mainmanu." + r_.map)) phase_ = Phase::Loading;
-        else fail("the racing panel has no map \"" + r_.map + "\"");
+    std::string why;
+    if (!walk_.step(w_, why)) {
+      if (!why.empty()) fail(why);
+      return;
     }
+    if (click("mainmanu." + r_.map)) phase_ = Phase::Loading;
+    else fail("the racing panel has no map \"" + r_.map + "\"");
   }
 
   std::string car_path(const std::string& rest) const { return "car" + std::to_string(r_.car) + "/" + rest; }
@@ -182,9 +140,7 @@ class Bot {
   float dt_;
   RaceResult res_;
   Phase phase_ = Phase::Menu;
-  int menu_step_ = 0;
-  int turns_ = 0;
-  bool bought_ = false;
+  MenuWalk walk_{r_.car, "mainmanu.modetorace"};
   game::start1* start_ = nullptr;
   std::optional<sd::DrivingLine> line_;
   sd::GameObject* body_ = nullptr;
