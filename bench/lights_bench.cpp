@@ -5,42 +5,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "game/menu/mainmanu.h"
-#include "platform/core/world.h"
+#include "bench/window_setup.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
-#include "platform/scene/open_world.h"
-#include "platform/store/settings_store.h"
-#include "platform/window/game_window.h"
 
 namespace {
 
 enum Sirens { kNone, kOff, kOutOfReach, kOn };
 
 void BM_LightsPoliceCarInView(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  sd::WindowOptions wo;
-  wo.fps_cap = 0;
-  sd::GameWindow::Failure why{};
-  std::string detail;
-  auto window = sd::GameWindow::open(wo, why, detail);
-  if (!window) {
-    state.SkipWithError(("no window: " + detail).c_str());
-    return;
-  }
-  auto world = sd::open_world(SD_ASSETS_DIR, sd::SettingsStore::in_memory(), 0, false);
-  game::mainmanu::forcar = 1;
-  game::mainmanu::formod = 1;
-  game::mainmanu::levelno = 1;
-  world->load_scene("gameplay");
-  window->attach(*world);
-  for (int i = 0; i < 30; ++i) window->frame(*world);
-  if (sd::GameObject* cam = world->find("mode1/start_cam")) cam->set_active(false);
+  const benchwindow::Level1View view(state);
+  if (!view.world) return;
+  sd::GameWindow& window = *view.window;
+  sd::World* world = view.world.get();
 
   const auto sirens = static_cast<Sirens>(state.range(0));
   if (sirens != kNone) {
@@ -58,12 +37,11 @@ void BM_LightsPoliceCarInView(benchmark::State& state) {
         if (auto* glass = l->get_component<sd::MeshRenderer>(); glass && sirens == kOutOfReach) glass->set_enabled(false);
       }
   }
-  for (int i = 0; i < 10; ++i) window->frame(*world);
-  for (auto _ : state) window->frame(*world);
+  for (int i = 0; i < 10; ++i) window.frame(*world);
+  for (auto _ : state) window.frame(*world);
   state.SetItemsProcessed(state.iterations());
   const char* names[] = {"no police car", "sirens at 0", "sirens on, out of reach", "sirens on"};
   state.SetLabel(std::string(names[sirens]) + ", items/s = frames/s");
-  game::mainmanu::levelno = game::mainmanu::formod = game::mainmanu::forcar = 0;
 }
 BENCHMARK(BM_LightsPoliceCarInView)
     ->Arg(kNone)->Arg(kOff)->Arg(kOutOfReach)->Arg(kOn)
