@@ -85,7 +85,8 @@ std::vector<float> road_caps(const std::vector<RoadPoint>& pts, const std::vecto
   };
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const float over_the_top = slope(i - 1, i) - slope(i, i + 1);
-    const float span = 0.5f * (along[i + 1] - along[i - 1]);
+    // A kink between a long piece and a short one is as sharp as the short one.
+    const float span = std::min(along[i + 1] - along[i], along[i] - along[i - 1]);
     if (over_the_top > 1e-3f && span > 0)
       caps[i] = std::min(caps[i], std::sqrt(kCrestGrip * kGravity * span / over_the_top) * kKmh);
     if (pts[i].width < kNarrow) caps[i] = std::min(caps[i], kNarrowBase + kNarrowPerMetre * pts[i].width);
