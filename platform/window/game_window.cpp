@@ -17,6 +17,7 @@
 #include "platform/window/detail/gl_api.h"
 #include "platform/window/detail/sdl_input.h"
 #include "platform/window/input_router.h"
+#include "platform/window/layout_check.h"
 #include "platform/window/png_file.h"
 #include "platform/window/renderer.h"
 #include "platform/window/sdk_ad_display.h"
@@ -91,6 +92,7 @@ struct GameWindow::Impl {
   SDL_Window*& window = gl.window;
   std::unique_ptr<window::Renderer> renderer;
   std::unique_ptr<window::UiDrawer> ui;
+  std::unique_ptr<window::TextMeasure> measure;  // made for the first screenshot
   window::SdlInput sdl_input;
   window::InputRouter router;
   window::AudioMixer mixer;
@@ -157,6 +159,17 @@ struct GameWindow::Impl {
     for (const auto& sys : world.systems())
       if (dynamic_cast<AdDisplay*>(sys.get()) || dynamic_cast<ads::AdsSdk*>(sys.get())) sys->end_of_frame();
     draw(world);
+  }
+
+  // A screenshot also says, one console line each, what on it is drawn over something else.
+  void check_layout(World& world) {
+    if (!measure) measure = std::make_unique<window::TextMeasure>();
+    int w = 0, h = 0;
+    drawable(w, h);
+    const window::UiLayout layout = window::layout_ui(world, static_cast<float>(w), static_cast<float>(h));
+    AdDisplay* ads = ad_display(world);
+    const auto faults = window::layout_faults(layout, ads ? ads->shown_banners() : std::vector<AdPlaceholder>{}, *measure);
+    for (const std::string& f : faults) world.console().warn("layout: " + f);
   }
 
   void render(World& world) {
@@ -312,6 +325,7 @@ bool GameWindow::screenshot(World& world, const std::string& file, std::string& 
   }
   // Drawn into the back buffer and read back without showing it: the next frame draws over it.
   s.render(world);
+  s.check_layout(world);
   return s.capture(file, error);
 }
 

@@ -5,27 +5,21 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_components.h"
 #include "platform/window/ad_display.h"
+#include "platform/window/detail/ui_text.h"
 #include "platform/window/gl_textures.h"
 #include "platform/window/input_router.h"
+#include "platform/window/layout_check.h"
 #include "platform/window/ui_layout.h"
 
 namespace sd::window {
 
 namespace {
-
-constexpr float kAtlasPixels = 40;
-constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
 
 ImU32 to_u32(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 Color tint(Color c, float k, float alpha = 1) { return {c.r * k, c.g * k, c.b * k, c.a * alpha}; }
@@ -37,35 +31,7 @@ struct UiDrawer::Impl {
   ImFont* font = nullptr;
 
   void text(ImDrawList* dl, const Text& t, const ScreenRect& box, float scale) {
-    if (t.text.empty()) return;
-    const float size = std::max(1.0f, t.font_size * scale);
-    const float wrap = std::max(1.0f, box.width());
-    std::vector<std::pair<const char*, const char*>> lines;
-    const char* s = t.text.c_str();
-    const char* end = s + t.text.size();
-    while (s < end) {
-      const char* nl = std::find(s, end, '\n');
-      const char* p = s;
-      while (p < nl) {
-        const char* cut = font->CalcWordWrapPositionA(size / font->FontSize, p, nl, wrap);
-        if (cut == p) cut = p + 1;
-        lines.emplace_back(p, cut);
-        p = cut;
-        while (p < nl && *p == ' ') ++p;
-      }
-      if (s == nl) lines.emplace_back(s, s);
-      s = nl < end ? nl + 1 : end;
-    }
-    const float total = size * static_cast<float>(lines.size());
-    float y = box.y0 + (box.height() - total) * 0.5f;
-    for (const auto& [a, b] : lines) {
-      const float w = font->CalcTextSizeA(size, FLT_MAX, 0, a, b).x;
-      float x = box.x0 + (box.width() - w) * 0.5f;
-      if (t.align == "left") x = box.x0;
-      if (t.align == "right") x = box.x1 - w;
-      dl->AddText(font, size, ImVec2(x, y), to_u32(t.color), a, b);
-      y += size;
-    }
+    for (const UiTextLine& l : ui_text_lines(*font, t, box, scale)) dl->AddText(font, l.size, l.at, to_u32(t.color), l.begin, l.end);
   }
 
   void element(World& world, ImDrawList* dl, const UiElement& e, const UiLayout& layout, TextureCache& textures,
@@ -124,11 +90,7 @@ struct UiDrawer::Impl {
     const ScreenRect screen{0, 0, layout.width, layout.height};
     const float label = std::max(12.0f, 18 * layout.scale);
     for (const AdPlaceholder& b : ads.shown_banners()) {
-      UiRect r;
-      r.anchor = b.position;
-      r.offset = {b.x, b.y, 0};
-      r.size = {b.width > 0 ? b.width : layout.width / layout.scale, b.height, 0};
-      const ScreenRect box = place(r, screen, layout.scale);
+      const ScreenRect box = banner_box(b, layout);
       dl->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), IM_COL32(32, 32, 40, 235));
       dl->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), IM_COL32(255, 204, 0, 255), 0, 0, 2);
       Text t;
@@ -162,13 +124,7 @@ bool UiDrawer::init(std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  for (const char* f : kFontFiles)
-    if (std::filesystem::exists(f) && (impl_->font = io.Fonts->AddFontFromFileTTF(f, kAtlasPixels)) != nullptr) break;
-  if (!impl_->font) {
-    ImFontConfig cfg;
-    cfg.SizePixels = kAtlasPixels;
-    impl_->font = io.Fonts->AddFontDefault(&cfg);
-  }
+  impl_->font = add_ui_font(*io.Fonts);
   if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
     error = "the interface drawer could not start on this OpenGL";
     ImGui::DestroyContext();

@@ -58,6 +58,7 @@ TEST_F(RealGameWindow, MenuLevelStartPauseAndTheNextLevelLookAsTheyShould) {
                         "frames 3\n"
                         "screenshot level2.png\n");
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("layout:"), std::string::npos) << "nothing on any screenshot is drawn over anything: " << r.err;
   const char* names[] = {"menu.png", "car.png", "mode.png", "levels.png", "loading.png", "level1.png", "pause.png", "back.png", "level2.png"};
   std::vector<sd::RgbaImage> shot;
   for (const char* n : names) {

@@ -51,6 +51,16 @@ TEST_F(WindowProgram, AWalkThroughTheScenesShowsWhatAPlayerWouldSee) {
   EXPECT_GT(count_near(pause, 440, 300, 840, 420, {255, 221, 0}), 1000) << "PAUSED";
 }
 
+// A screenshot says in one console line each what on it is drawn over something else.
+TEST_F(WindowProgram, AScreenshotNamesWhatIsDrawnOverSomethingElse) {
+  const Outcome r = WindowRun::run(kOffscreen, "",
+                                   "frames 2\nscreenshot clear.png\nset Button.target.active true\nframes 1\nscreenshot covered.png\n",
+                                   std::string(SD_FIXTURES_DIR) + "/layout");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("layout: text \"A TITLE\" (Canvas/title) overlaps text \"A NOTICE\" (Canvas/notice)"), std::string::npos) << r.err;
+}
+
 TEST_F(WindowProgram, SizeAndScaleFollowTheFlag) {
   const Outcome r = run(kOffscreen, "--size 640x360 --fps-cap 0", "frames 1\ncall SceneSwitch.load\nframes 3\nscreenshot small.png\n");
   ASSERT_EQ(r.status, 0) << r.err;
