@@ -106,6 +106,7 @@ struct GameWindow::Impl {
   bool covered = false;
   bool sound_started = false;
   GLsync in_flight = nullptr;  // the fence of the frame last handed to GL
+  int windowed_w = 0, windowed_h = 0;  // the window's size before it went full screen
 
   ~Impl() {
     if (in_flight) glDeleteSync(in_flight);
@@ -144,6 +145,19 @@ struct GameWindow::Impl {
       for (const auto& ev : events) router.handle(world, ev, static_cast<float>(w), static_cast<float>(h), shown_ads);
     }
     router.refresh(world);
+    for (const std::string& r : router.take_window_requests())
+      if (r == "fullscreen") toggle_fullscreen();
+  }
+
+  // Back in its window it takes the size it had: without a window manager nobody else does.
+  void toggle_fullscreen() {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      SDL_GetWindowSize(window, &windowed_w, &windowed_h);
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    if (windowed_w > 0 && windowed_h > 0) SDL_SetWindowSize(window, windowed_w, windowed_h);
   }
 
   bool ad_covers(World& world) {

@@ -118,9 +118,9 @@ void InputRouter::pointer_up(World& world, const InputEvent& e, float width, flo
   for (Button* b : buttons) b->click();
 }
 
-void InputRouter::control(World& world, const std::string& name, bool down, bool pad) {
+void InputRouter::control(World& world, const std::string& name, bool down, bool pad, float width, float height) {
   const std::string holder = (pad ? "pad:" : "key:") + name;
-  // Behind a modal panel keys still let go of what they hold, but press nothing.
+  // Behind a modal panel keys still let go of what they hold, but press nothing in the game.
   const GameObject* modal = down ? modal_root(world) : nullptr;
   auto reachable = [modal](const Component* c) { return inside(c->game_object(), modal); };
   for (const Binding& b : bindings_) {
@@ -139,9 +139,21 @@ void InputRouter::control(World& world, const std::string& name, bool down, bool
       case Binding::Action::Click: {
         if (!down) break;
         const auto buttons = shown<Button>(world);
+        // A key presses only what a finger could: a button laid out on screen must be the
+        // control a touch at its centre reaches (not one under a lock or a buy button).
+        const UiLayout layout = layout_ui(world, width, height);
+        auto touchable = [&](Button* x) {
+          for (std::size_t i = 0; i < layout.elements.size(); ++i) {
+            const UiElement& e = layout.elements[i];
+            if (e.object != &x->game_object()) continue;
+            const int top = topmost_at(layout, (e.box.x0 + e.box.x1) * 0.5f, (e.box.y0 + e.box.y1) * 0.5f);
+            return touch_receiver(layout, top) == e.object;
+          }
+          return true;
+        };
         for (const std::string& h : b.targets) {
           auto hit = std::find_if(buttons.rbegin(), buttons.rend(),
-                                  [&](Button* x) { return x->interactable && x->handler == h && reachable(x); });
+                                  [&](Button* x) { return x->interactable && x->handler == h && reachable(x) && touchable(x); });
           if (hit != buttons.rend()) {
             (*hit)->click();
             return;
@@ -169,6 +181,11 @@ void InputRouter::control(World& world, const std::string& name, bool down, bool
             return;
           }
         }
+        break;
+      }
+      case Binding::Action::Window: {
+        // Whatever the game shows, modal or not: the window is the player's, not the game's.
+        if (down) window_requests_.push_back(lower(b.targets.front()));
         break;
       }
       case Binding::Action::Call: {
@@ -215,10 +232,10 @@ void InputRouter::handle(World& world, const InputEvent& e, float width, float h
     if (e.kind == K::KeyDown || e.kind == K::PadDown || e.kind == K::PointerDown) return;
   }
   switch (e.kind) {
-    case K::KeyDown: control(world, e.control, true, false); break;
-    case K::KeyUp: control(world, e.control, false, false); break;
-    case K::PadDown: control(world, e.control, true, true); break;
-    case K::PadUp: control(world, e.control, false, true); break;
+    case K::KeyDown: control(world, e.control, true, false, width, height); break;
+    case K::KeyUp: control(world, e.control, false, false, width, height); break;
+    case K::PadDown: control(world, e.control, true, true, width, height); break;
+    case K::PadUp: control(world, e.control, false, true, width, height); break;
     case K::PointerDown: pointer_down(world, e, width, height); break;
     case K::PointerUp: pointer_up(world, e, width, height); break;
     case K::PointerMove: break;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/key_bindings.h"
@@ -41,6 +42,8 @@ class InputRouter {
 
   float mouse_x() const { return mouse_x_; }
   float mouse_y() const { return mouse_y_; }
+  // What the keys asked of the window since the last call ("fullscreen"), oldest first.
+  std::vector<std::string> take_window_requests() { return std::exchange(window_requests_, {}); }
   // The control the mouse holds down, for drawing it pressed; nullptr when none.
   const GameObject* mouse_pressed() const;
 
@@ -51,7 +54,7 @@ class InputRouter {
   };
   void pointer_down(World& world, const InputEvent& e, float width, float height);
   void pointer_up(World& world, const InputEvent& e, float width, float height);
-  void control(World& world, const std::string& control, bool down, bool pad);
+  void control(World& world, const std::string& control, bool down, bool pad, float width, float height);
   void hold_role(World& world, const std::string& role, const std::string& holder, bool down);
 
   std::vector<Binding> bindings_;
@@ -59,6 +62,7 @@ class InputRouter {
   std::map<std::string, std::set<std::string>> pedal_holders_;  // role -> who holds it
   std::map<std::string, GameObject*> held_triggers_;            // "key:..." -> event trigger object
   float mouse_x_ = -1, mouse_y_ = -1;
+  std::vector<std::string> window_requests_;
 };
 
 }  // namespace sd::window

@@ -1,5 +1,6 @@
 #include "platform/window/key_bindings.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/core/asset_library.h"
@@ -50,7 +51,8 @@ std::vector<Binding> read_bindings(const Asset& asset, std::vector<std::string>&
   }
   static const std::pair<const char*, Binding::Action> kActions[] = {
       {"pedal", Binding::Action::Pedal}, {"click", Binding::Action::Click},
-      {"hold", Binding::Action::Hold},   {"call", Binding::Action::Call}};
+      {"hold", Binding::Action::Hold},   {"call", Binding::Action::Call},
+      {"window", Binding::Action::Window}};
   for (std::size_t i = 0; i < map->as_array().size(); ++i) {
     const Value& e = map->as_array()[i];
     const std::string at = where + "map[" + std::to_string(i) + "]: ";
@@ -74,7 +76,12 @@ std::vector<Binding> read_bindings(const Asset& asset, std::vector<std::string>&
             if (x.is_string()) b.targets.push_back(x.as_string());
       }
     if (found != 1) {
-      errors.push_back(at + "needs exactly one of \"pedal\", \"click\", \"hold\", \"call\" with a text or texts");
+      errors.push_back(at + "needs exactly one of \"pedal\", \"click\", \"hold\", \"call\", \"window\" with a text or texts");
+      continue;
+    }
+    if (b.action == Binding::Action::Window &&
+        std::any_of(b.targets.begin(), b.targets.end(), [](const std::string& t) { return lower(t) != "fullscreen"; })) {
+      errors.push_back(at + "\"window\" knows only \"fullscreen\"");
       continue;
     }
     if (b.keys.empty() && b.pads.empty()) {

@@ -10,7 +10,8 @@
 // Actions: "pedal" ROLE holds the pedal buttons of that role; "click" [HANDLERS] clicks the
 // topmost shown, interactable button wired to the first handler found; "hold" [HANDLERS]
 // presses and releases the shown event trigger whose pointer_down is one of them; "call"
-// "Type.handler" calls it on the chosen instance of Type, as a script's `call` does.
+// "Type.handler" calls it on the chosen instance of Type, as a script's `call` does; "window"
+// "fullscreen" asks the window to switch between full screen and its window.
 
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ struct Asset;
 namespace sd::window {
 
 struct Binding {
-  enum class Action { Pedal, Click, Hold, Call };
+  enum class Action { Pedal, Click, Hold, Call, Window };
   std::vector<std::string> keys;  // lower case
   std::vector<std::string> pads;  // lower case
   Action action = Action::Pedal;

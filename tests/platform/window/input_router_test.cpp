@@ -183,6 +183,25 @@ TEST_F(Input, BindingsClickHoldAndCall) {
   EXPECT_EQ(probe().calls, 1);
 }
 
+TEST_F(Input, AKeyPressesOnlyWhatAFingerCouldAndAsksTheWindowForFullScreen) {
+  router.set_bindings({
+      {{"return"}, {}, Binding::Action::Click, {"WinProbe.locked_level", "WinProbe.hit"}},
+      {{"f11"}, {}, Binding::Action::Window, {"fullscreen"}},
+  });
+  key("return", true);
+  EXPECT_EQ(probe().locked, 0) << "the button under the lock is out of reach";
+  EXPECT_EQ(probe().hits, 1) << "the next handler's button takes the key";
+  w.object("Canvas/lock").set_active(false);
+  key("return", true);
+  EXPECT_EQ(probe().locked, 1);
+
+  EXPECT_TRUE(router.take_window_requests().empty());
+  key("f11", true);
+  key("f11", false);
+  EXPECT_EQ(router.take_window_requests(), (std::vector<std::string>{"fullscreen"}));
+  EXPECT_TRUE(router.take_window_requests().empty()) << "each request is taken once";
+}
+
 TEST_F(Input, AModalPanelTakesEveryClickAndKeyOutsideIt) {
   router.set_bindings({
       {{"escape"}, {"start"}, Binding::Action::Click, {"WinProbe.pause", "WinProbe.resume"}},
@@ -266,15 +285,18 @@ TEST(KeyBindings, ReadsTheTableAndReportsBadEntries) {
   map.push_back(entry({{"key", "X"}, {"pedal", "gas"}, {"call", "a.b"}}));  // two actions
   map.push_back(entry({{"key", 3}, {"pedal", "gas"}}));                   // not a text
   map.push_back(sd::Value("up"));
+  map.push_back(entry({{"key", "F11"}, {"window", "Fullscreen"}}));
+  map.push_back(entry({{"key", "F12"}, {"window", "moon"}}));  // not a window request
   a.props.emplace_back("map", sd::Value(std::move(map)));
   std::vector<std::string> errors;
   const auto b = sd::window::read_bindings(a, errors);
-  ASSERT_EQ(b.size(), 2u);
+  ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[0].keys, (std::vector<std::string>{"up", "w"}));
   EXPECT_EQ(b[0].pads, (std::vector<std::string>{"a"}));
   EXPECT_EQ(b[1].action, Binding::Action::Click);
   EXPECT_EQ(b[1].targets, (std::vector<std::string>{"boost.incam", "boost.outcam"}));
-  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(b[2].action, Binding::Action::Window);
+  ASSERT_EQ(errors.size(), 5u);
   for (const auto& e : errors) EXPECT_NE(e.find("map["), std::string::npos) << e;
 }
 
@@ -292,9 +314,12 @@ TEST(KeyBindings, TheGamesTableReadsCleanlyAndTheBuiltInOneNamesNoHandler) {
   EXPECT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(bindings.size(), asset->get("map")->as_array().size());
   for (const Binding& b : bindings) {
-    if (b.action == Binding::Action::Pedal) continue;
+    if (b.action == Binding::Action::Pedal || b.action == Binding::Action::Window) continue;
     for (const std::string& target : b.targets) {
-      EXPECT_NE(target.find('.'), std::string::npos) << "a handler is TYPE.HANDLER: " << target;
+      const auto dot = target.find('.');
+      ASSERT_NE(dot, std::string::npos) << "a handler is TYPE.HANDLER: " << target;
+      const sd::TypeInfo* type = sd::Registry::instance().find(target.substr(0, dot));
+      EXPECT_TRUE(type && type->handler(target.substr(dot + 1))) << "no such handler: " << target;
     }
   }
   for (const Binding& b : sd::window::default_bindings()) EXPECT_EQ(b.action, Binding::Action::Pedal);

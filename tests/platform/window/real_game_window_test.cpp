@@ -211,4 +211,74 @@ TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
+// The keys a desktop player expects, pressed through an X server: Esc walks back through every
+// menu panel (level and racing to mode, mode to car, car to main, and closes the exit question),
+// Enter presses each panel's main button down to the first level, F11 makes the window full
+// screen and back. Each key waits for what the game printed.
+TEST_F(RealGameWindow, EscBackEnterOnwardAndF11ThroughAnXServer) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
+  const std::string script =
+      "pref set RemoveAds 1\n"
+      "frames 2\n"
+      "call mainmanu.maintocar\n"
+      "call mainmanu.cartomode\n"
+      "call mainmanu.modetolevel\n"
+      "frames 2\n"
+      "get mainmanu.level_panel.visible\n"
+      "until mainmanu.mode_panel.visible == true max 20\n"
+      "expect mainmanu.level_panel.visible == false\n"
+      "get mainmanu.mode_panel.visible\n"
+      "until mainmanu.car_panel.visible == true max 20\n"
+      "expect mainmanu.mode_panel.visible == false\n"
+      "get mainmanu.car_panel.visible\n"
+      "until mainmanu.main_panel.visible == true max 20\n"
+      "expect mainmanu.car_panel.visible == false\n"
+      "call mainmanu.maintocar\n"
+      "call mainmanu.cartomode\n"
+      "call mainmanu.modetorace\n"
+      "frames 2\n"
+      "get mainmanu.racing_mode.visible\n"
+      "until mainmanu.mode_panel.visible == true max 20\n"
+      "expect mainmanu.racing_mode.visible == false\n"
+      "call mainmanu.modetocar\n"
+      "call mainmanu.cartomain\n"
+      "call mainmanu.maintoexit\n"
+      "frames 2\n"
+      "expect volume == 0\n"
+      "get mainmanu.exit_panel.visible\n"
+      "until mainmanu.main_panel.visible == true max 20\n"
+      "expect mainmanu.exit_panel.visible == false\n"
+      "expect volume == 1\n"
+      "get mainmanu.main_panel.active\n"
+      "until mainmanu.car_panel.visible == true max 20\n"
+      "get mainmanu.car_panel.active\n"
+      "until mainmanu.mode_panel.visible == true max 20\n"
+      "get mainmanu.mode_panel.active\n"
+      "until mainmanu.level_panel.visible == true max 20\n"
+      "get mainmanu.level_panel.active\n"
+      "until mainmanu.levelno == 1 max 20\n"
+      "until scene == \"gameplay\" max 20\n"
+      "frames 3\n"
+      "screenshot windowed.png\n"
+      "get frame\n"
+      "wait 2\n"
+      "screenshot full.png\n"
+      "get time\n"
+      "wait 2\n"
+      "screenshot back.png\n";
+  std::string steps;
+  for (const char* panel : {"level_panel.visible", "mode_panel.visible", "car_panel.visible", "racing_mode.visible", "exit_panel.visible"})
+    steps += std::string("when \"mainmanu.") + panel + "\"\nkey --window WIN Escape\n";
+  for (const char* panel : {"main_panel.active", "car_panel.active", "mode_panel.active", "level_panel.active"})
+    steps += std::string("when \"mainmanu.") + panel + "\"\nkey --window WIN Return\n";
+  steps += "when \"get\":\"frame\"\nkey --window WIN F11\nwhen \"get\":\"time\"\nkey --window WIN F11\n";
+  const Outcome r = run_x11(script, steps);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto windowed = png("windowed.png"), full = png("full.png"), back = png("back.png");
+  EXPECT_EQ(windowed.width, 1280);
+  EXPECT_EQ(windowed.height, 720);
+  EXPECT_EQ(full.height, 800) << "the X screen is 1280x800";
+  EXPECT_EQ(back.height, 720) << "F11 again gives the window back its size";
+}
+
 }  // namespace
