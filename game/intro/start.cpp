@@ -1,5 +1,6 @@
 #include "game/intro/start.h"
 
+#include "game/common/pick.h"
 #include "game/menu/mainmanu.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
@@ -9,20 +10,11 @@
 
 namespace game {
 
+using ops::pick;
+
 namespace {
 void show(sd::GameObject* o, bool on) {
   if (o) o->set_active(on);
-}
-
-template <class T>
-T* pick(int choice, T* a, T* b, T* c, T* d) {
-  switch (choice) {
-    case 1: return a;
-    case 2: return b;
-    case 3: return c;
-    case 4: return d;
-    default: return nullptr;
-  }
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "game/intro/start1.h"
 
 #include "game/menu/mainmanu.h"
+#include "game/common/pick.h"
 #include "game/common/scene_ops.h"
 #include "game/race/car1.h"
 #include "game/race/car2.h"
@@ -16,20 +17,10 @@
 namespace game {
 
 using ops::hide;
+using ops::pick;
 using ops::show;
 
 namespace {
-template <class T>
-T* pick(int choice, T* a, T* b, T* c, T* d) {
-  switch (choice) {
-    case 1: return a;
-    case 2: return b;
-    case 3: return c;
-    case 4: return d;
-    default: return nullptr;
-  }
-}
-
 void enable(sd::Component* c) {
   if (c) c->set_enabled(true);
 }
