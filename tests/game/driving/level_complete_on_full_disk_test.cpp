@@ -9,6 +9,7 @@
 #include "game/driving/gameplay.h"
 #include "tests/game/driving/drive_world.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/store_on_disk.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ TEST(LevelCompleteOnAFullDisk, SaysSoOnceAndTheProgressIsSavedWithTheNextSave) {
   sdtest::SmallDisk disk;
   const std::string path = disk.file("settings.db");
   {
-    std::string warning, error;
-    auto store = sd::SettingsStore::open(path, &warning, &error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_TRUE(store->set_int("coins", 500));
-    ASSERT_TRUE(store->set_int("levels", 7));
+    auto store = sdtest::store_holding(path, {{"coins", 500}, {"levels", 7}});
+    ASSERT_TRUE(store);
     DriveWorld w({.level = 7}, {}, std::move(store));
     w.settle();
     game::gameplay::coin_coint = 160;
@@ -34,9 +32,7 @@ TEST(LevelCompleteOnAFullDisk, SaysSoOnceAndTheProgressIsSavedWithTheNextSave) {
     ASSERT_TRUE(w.run_until([&] { return w.shown(w.panel("cmplt_panel")); }, 8)) << "the level-complete panel";
     EXPECT_EQ(w.prefs("coins"), 500);
     EXPECT_EQ(w.prefs("levels"), 7);
-    std::vector<std::string> said;
-    for (std::size_t i = lines_before; i < w->console().lines().size(); ++i)
-      if (w->console().lines()[i].find(path) != std::string::npos) said.push_back(w->console().lines()[i]);
+    const std::vector<std::string> said = sdtest::lines_with(w->console().lines(), lines_before, path);
     ASSERT_EQ(said.size(), 1u) << "one line for the two failed writes";
     EXPECT_NE(said[0].find("not saved"), std::string::npos) << said[0];
 
@@ -48,9 +44,8 @@ TEST(LevelCompleteOnAFullDisk, SaysSoOnceAndTheProgressIsSavedWithTheNextSave) {
     EXPECT_EQ(w.prefs("coins"), 820);
     EXPECT_EQ(w.prefs("levels"), 8);
   }
-  std::string warning, error;
-  auto reopened = sd::SettingsStore::open(path, &warning, &error);
-  ASSERT_TRUE(reopened) << error;
+  auto reopened = sdtest::store_holding(path);
+  ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->get_int("coins"), 820);
   EXPECT_EQ(reopened->get_int("levels"), 8);
 }

@@ -9,16 +9,15 @@
 #include "platform/ui/ui_components.h"
 #include "tests/game/menu/menu_world.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/store_on_disk.h"
 
 namespace {
 
 TEST(PurchaseOnAFullDisk, TheCarIsNotUnlockedUntilThePurchaseIsSaved) {
   sdtest::SmallDisk disk;
   const std::string path = disk.file("settings.db");
-  std::string warning, error;
-  auto store = sd::SettingsStore::open(path, &warning, &error);
-  ASSERT_TRUE(store) << error;
-  ASSERT_TRUE(store->set_int("coins", 7000));
+  auto store = sdtest::store_holding(path, {{"coins", 7000}});
+  ASSERT_TRUE(store);
   sdtest::MenuWorld w([](sd::World&) {}, std::move(store));
   auto& m = w.menu();
   m.maintocar();

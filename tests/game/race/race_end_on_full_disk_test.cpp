@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "game/driving/gameplay.h"
 #include "tests/game/driving/drive_world.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/store_on_disk.h"
 
 namespace {
 
@@ -16,10 +16,8 @@ TEST(RaceEndOnAFullDisk, SaysSoAndThePrizeIsSavedWithTheNextSave) {
   sdtest::SmallDisk disk;
   const std::string path = disk.file("settings.db");
   {
-    std::string warning, error;
-    auto store = sd::SettingsStore::open(path, &warning, &error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_TRUE(store->set_int("coins", 500));
+    auto store = sdtest::store_holding(path, {{"coins", 500}});
+    ASSERT_TRUE(store);
     sdtest::DriveWorld w({.car = 3, .level = 0, .mode = 2}, {}, std::move(store));
     w.settle();
     disk.fill();
@@ -30,10 +28,7 @@ TEST(RaceEndOnAFullDisk, SaysSoAndThePrizeIsSavedWithTheNextSave) {
     EXPECT_EQ(game::gameplay::car_P, 5);
     EXPECT_TRUE(w.shown(w.panel("race_cmplt/img5")));
     EXPECT_EQ(w.prefs("coins"), 500);
-    std::vector<std::string> said;
-    for (std::size_t i = lines_before; i < w->console().lines().size(); ++i)
-      if (w->console().lines()[i].find("not saved") != std::string::npos) said.push_back(w->console().lines()[i]);
-    EXPECT_EQ(said.size(), 1u);
+    EXPECT_EQ(sdtest::lines_with(w->console().lines(), lines_before, "not saved").size(), 1u);
 
     disk.make_room();
     sd::GameObject& panel = w.object(w.panel("race_cmplt"));
@@ -41,9 +36,8 @@ TEST(RaceEndOnAFullDisk, SaysSoAndThePrizeIsSavedWithTheNextSave) {
     panel.set_active(true);
     EXPECT_EQ(w.prefs("coins"), 900) << "both showings' prizes";
   }
-  std::string warning, error;
-  auto reopened = sd::SettingsStore::open(path, &warning, &error);
-  ASSERT_TRUE(reopened) << error;
+  auto reopened = sdtest::store_holding(path);
+  ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->get_int("coins"), 900);
 }
 
