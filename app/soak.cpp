@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/menu_to_level_script.h"
 #include "app/startup.h"
 #include "platform/core/world.h"
 #include "platform/script/runner.h"
@@ -17,15 +18,9 @@ namespace app {
 
 namespace {
 
-constexpr const char* kReachLevel1 =
-    "frames 1\n"
-    "call mainmanu.maintocar\n"
-    "call mainmanu.cartomode\n"
-    "call mainmanu.modetolevel\n"
-    "call mainmanu.level1\n"
-    "until scene == \"gameplay\" max 10\n"
-    "call start.skip\n"
-    "pedal gas on\n";
+const std::string kReachLevel1 = menu_to_level_script(1) +
+                                 "call start.skip\n"
+                                 "pedal gas on\n";
 
 constexpr const char* kToTheFinish =
     "until gameplay.brk.pressing == true max 60\n"
@@ -104,8 +99,8 @@ int run_soak(const Options& given) {
 
   sd::Script cycles[2];  // the finish, the oil
   std::string error;
-  if (!sd::parse_script(std::string(kReachLevel1) + kToTheFinish + kBackToTheMenu, "soak finish", cycles[0], error) ||
-      !sd::parse_script(std::string(kReachLevel1) + kIntoTheOil + kBackToTheMenu, "soak fail", cycles[1], error)) {
+  if (!sd::parse_script(kReachLevel1 + kToTheFinish + kBackToTheMenu, "soak finish", cycles[0], error) ||
+      !sd::parse_script(kReachLevel1 + kIntoTheOil + kBackToTheMenu, "soak fail", cycles[1], error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

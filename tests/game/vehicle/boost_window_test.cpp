@@ -3,22 +3,16 @@
 
 #include <fstream>
 
+#include "app/menu_to_level_script.h"
 #include "tests/platform/window/window_run.h"
 
 namespace {
 
 using namespace window_run;
 
-const std::string kLevel1 =
-    "pref set RemoveAds 1\n"
-    "frames 1\n"
-    "call mainmanu.maintocar\n"
-    "call mainmanu.cartomode\n"
-    "call mainmanu.modetolevel\n"
-    "call mainmanu.level1\n"
-    "until scene == \"gameplay\" max 10\n"
-    "call start.skip\n"
-    "frames 3\n";
+const std::string kLevel1 = "pref set RemoveAds 1\n" + app::menu_to_level_script(1) +
+                            "call start.skip\n"
+                            "frames 3\n";
 
 // Places on the 1280x720 screen.
 struct Box {

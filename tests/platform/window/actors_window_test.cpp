@@ -2,6 +2,7 @@
 // helicopter in the sky at the start, and the released police car's red and blue lamps, each
 // shot lit and then with its light put out at the same moment.
 
+#include "app/menu_to_level_script.h"
 #include "tests/platform/window/window_run.h"
 
 namespace {
@@ -40,36 +41,31 @@ TEST_F(ActorsWindow, TheFlyerInTheSkyAndThePoliceLightsFlashingRedThenBlue) {
   // The time scale 0 holds every light and pose between a shot and its pair.
   const Outcome r = run(kOffscreen, "",
                         "pref set RemoveAds 1\n"
-                        "pref set levels 6\n"
-                        "frames 1\n"
-                        "call mainmanu.maintocar\n"
-                        "call mainmanu.cartomode\n"
-                        "call mainmanu.modetolevel\n"
-                        "call mainmanu.level6\n"
-                        "until scene == \"gameplay\" max 10\n"
-                        "set modeselect.start_cam.active false\n"
-                        "frames 3\n"
-                        "set time_scale 0\n"
-                        "screenshot flyer.png\n"
-                        "set plane.active false\n"
-                        "screenshot no_flyer.png\n"
-                        "set plane.active true\n"
-                        "set time_scale 1\n"
-                        "pedal gas on\n"
-                        "until gameplay.policecar1.visible == true max 15\n"
-                        "until mysiren.redLights[0].intensity > 0.6 max 3\n"
-                        "set time_scale 0\n"
-                        "expect mysiren.blueLights[0].intensity < 0.01\n"
-                        "screenshot red.png\n"
-                        "set mysiren.redLights[0].intensity 0\n"
-                        "screenshot red_off.png\n"
-                        "set time_scale 0.6\n"
-                        "until mysiren.blueLights[0].intensity > 0.6 max 3\n"
-                        "set time_scale 0\n"
-                        "expect mysiren.redLights[0].intensity < 0.01\n"
-                        "screenshot blue.png\n"
-                        "set mysiren.blueLights[0].intensity 0\n"
-                        "screenshot blue_off.png\n");
+                        "pref set levels 6\n" +
+                            app::menu_to_level_script(6) +
+                            "set modeselect.start_cam.active false\n"
+                            "frames 3\n"
+                            "set time_scale 0\n"
+                            "screenshot flyer.png\n"
+                            "set plane.active false\n"
+                            "screenshot no_flyer.png\n"
+                            "set plane.active true\n"
+                            "set time_scale 1\n"
+                            "pedal gas on\n"
+                            "until gameplay.policecar1.visible == true max 15\n"
+                            "until mysiren.redLights[0].intensity > 0.6 max 3\n"
+                            "set time_scale 0\n"
+                            "expect mysiren.blueLights[0].intensity < 0.01\n"
+                            "screenshot red.png\n"
+                            "set mysiren.redLights[0].intensity 0\n"
+                            "screenshot red_off.png\n"
+                            "set time_scale 0.6\n"
+                            "until mysiren.blueLights[0].intensity > 0.6 max 3\n"
+                            "set time_scale 0\n"
+                            "expect mysiren.redLights[0].intensity < 0.01\n"
+                            "screenshot blue.png\n"
+                            "set mysiren.blueLights[0].intensity 0\n"
+                            "screenshot blue_off.png\n");
   ASSERT_EQ(r.status, 0) << r.err;
 
   // The flyer: a patch of the sky, above the horizon (a third of the way down), and nothing else.

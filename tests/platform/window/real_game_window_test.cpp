@@ -2,6 +2,7 @@
 // start and a pause under the offscreen video driver; real mouse clicks and keys through Xvfb;
 // the coin chime through the disk audio driver.
 
+#include "app/menu_to_level_script.h"
 #include "tests/platform/window/window_run.h"
 
 namespace {
@@ -10,14 +11,7 @@ using namespace window_run;
 
 // The driving view once the car is placed; the intro's camera is put aside so that every
 // screenshot shows the chase view and the HUD.
-const std::string kMenuToLevel1 =
-    "frames 1\n"
-    "call mainmanu.maintocar\n"
-    "call mainmanu.cartomode\n"
-    "call mainmanu.modetolevel\n"
-    "call mainmanu.level1\n"
-    "until scene == \"gameplay\" max 10\n"
-    "set modeselect.start_cam.active false\n";
+const std::string kMenuToLevel1 = app::menu_to_level_script(1) + "set modeselect.start_cam.active false\n";
 
 class RealGameWindow : public WindowRun {};
 
