@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/autoplay/car_pedals.h"
+#include "app/autoplay/json_text.h"
 #include "app/autoplay/menu_walk.h"
 #include "app/autoplay/taps.h"
 #include "game/driving/gameplay.h"
@@ -17,7 +19,6 @@
 #include "platform/store/settings_store.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/driving_line.h"
-#include "platform/vehicle/pedal_button.h"
 #include "platform/window/event_trigger.h"
 
 namespace app::autoplay {
@@ -108,7 +109,7 @@ struct Drive {
   sd::CarController* car = nullptr;
   game::boost* boost = nullptr;
   sd::EventTrigger* boost_button = nullptr;
-  std::vector<sd::PedalButton*> pedals;  // gas, brake, left, right
+  CarPedals pedals;
   std::vector<sd::GameObject*> ramps, hazards, police;
   sd::GameObject* finish = nullptr;
   double handed_over = 0;
@@ -215,7 +216,7 @@ class Bot {
     else fail("the level panel has no button for level " + n);
   }
 
-  std::string car_path(const std::string& rest) const { return "car" + std::to_string(r_.car) + "/" + rest; }
+  std::string car_path(const std::string& rest) const { return autoplay::car_path(r_.car, rest); }
 
   void intro() {
     if (!click("start.skip")) return;  // the intro layer comes up with the scene
@@ -240,11 +241,7 @@ class Bot {
 
     d_.boost = d_.body ? d_.body->get_component<game::boost>() : nullptr;
     if (sd::GameObject* b = w_.find(car_path("controls/boost"))) d_.boost_button = b->get_component<sd::EventTrigger>();
-    for (const char* role : {"gas", "brake", "left", "right"}) {
-      sd::GameObject* o = w_.find(car_path(std::string("controls/") + role));
-      d_.pedals.push_back(o ? o->get_component<sd::PedalButton>() : nullptr);
-      if (!d_.pedals.back()) return fail(std::string("car ") + std::to_string(r_.car) + " has no " + role + " pedal");
-    }
+    if (std::string missing = d_.pedals.find(w_, r_.car); !missing.empty()) return fail(missing);
     survey(pts);
     d_.handed_over = w_.time().time;
     phase_ = Phase::Driving;
@@ -300,10 +297,7 @@ class Bot {
     if (kmh > cap - 2) p.gas = false;
     if (kmh > cap + 4) p.brake = true;
     if (r_.crash && game::gameplay::coin_coint > 0) aim_at_hazard(t, p);
-    d_.pedals[0]->pressing = p.gas;
-    d_.pedals[1]->pressing = p.brake;
-    d_.pedals[2]->pressing = p.left;
-    d_.pedals[3]->pressing = p.right;
+    d_.pedals.press(p);
     use_boost(t, kmh, cap, p);
     // The finish trigger hides itself as the car enters it; the game then holds the brake.
     if (d_.finish && !d_.finish->active_self()) {
@@ -383,7 +377,7 @@ class Bot {
   }
 
   void release_all() {
-    for (sd::PedalButton* p : d_.pedals) p->pressing = false;
+    d_.pedals.release();
     if (d_.boosting && d_.boost_button) d_.boost_button->release();
     d_.boosting = false;
   }
@@ -431,21 +425,6 @@ class Bot {
   MenuWalk walk_{r_.car, "mainmanu.modetolevel"};
   double began_ = 0, limit_ = 0;
 };
-
-std::string fixed(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #include "app/autoplay/race_bot.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
+#include "app/autoplay/car_pedals.h"
+#include "app/autoplay/json_text.h"
 #include "app/autoplay/menu_walk.h"
 #include "app/autoplay/taps.h"
 #include "game/driving/gameplay.h"
@@ -16,7 +17,6 @@
 #include "platform/store/settings_store.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/driving_line.h"
-#include "platform/vehicle/pedal_button.h"
 
 namespace app::autoplay {
 
@@ -78,7 +78,7 @@ class Bot {
     else fail("the racing panel has no map \"" + r_.map + "\"");
   }
 
-  std::string car_path(const std::string& rest) const { return "car" + std::to_string(r_.car) + "/" + rest; }
+  std::string car_path(const std::string& rest) const { return autoplay::car_path(r_.car, rest); }
 
   void countdown() {
     if (!start_) {
@@ -89,11 +89,7 @@ class Bot {
       line_.emplace(sd::DrivingLine::from_road(road->transform()));
       body_ = w_.find(car_path("car"));
       car_ = body_ ? body_->get_component<sd::CarController>() : nullptr;
-      for (const char* role : {"gas", "brake", "left", "right"}) {
-        sd::GameObject* o = w_.find(car_path(std::string("controls/") + role));
-        pedals_.push_back(o ? o->get_component<sd::PedalButton>() : nullptr);
-        if (!pedals_.back()) return fail(std::string("car ") + std::to_string(r_.car) + " has no " + role + " pedal");
-      }
+      if (std::string missing = pedals_.find(w_, r_.car); !missing.empty()) return fail(missing);
       if (!car_) return fail("car " + std::to_string(r_.car) + " has no car controller");
       finish_ = nullptr;
       for (sd::GameObject* o : w_.objects_in_order())
@@ -121,10 +117,7 @@ class Bot {
       const double t = w_.time().time - go_time_;
       p.gas = t - std::floor(t) < r_.throttle;
     }
-    pedals_[0]->pressing = p.gas;
-    pedals_[1]->pressing = p.brake;
-    pedals_[2]->pressing = p.left;
-    pedals_[3]->pressing = p.right;
+    pedals_.press(p);
   }
 
   void finished() {
@@ -145,16 +138,10 @@ class Bot {
   std::optional<sd::DrivingLine> line_;
   sd::GameObject* body_ = nullptr;
   sd::CarController* car_ = nullptr;
-  std::vector<sd::PedalButton*> pedals_;
+  CarPedals pedals_;
   sd::GameObject* finish_ = nullptr;
   double go_time_ = 0;
 };
-
-std::string fixed(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
 
 }  // namespace
 
@@ -167,11 +154,7 @@ std::string to_json(const RaceRequest& r, const RaceResult& s) {
                     ",\"game_time\":" + fixed(s.game_time) + ",\"prize\":" + std::to_string(s.prize) +
                     ",\"coins_before\":" + std::to_string(s.coins_before) +
                     ",\"coins_after\":" + std::to_string(s.coins_after);
-  if (!s.failure.empty()) {
-    std::string why;
-    for (char c : s.failure) why += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-    out += ",\"failure\":\"" + why + "\"";
-  }
+  if (!s.failure.empty()) out += ",\"failure\":" + quoted(s.failure);
   return out + "}";
 }
 
