@@ -1,5 +1,6 @@
 #include "game/actors/firelook.h"
 
+#include "game/common/pick.h"
 #include "game/menu/mainmanu.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/registry.h"
@@ -11,13 +12,10 @@ constexpr float kShowWithin = 100;
 }
 
 void firelook::update() {
-  sd::GameObject* const cars[] = {cr1, cr2, cr3, cr4};
-  const int k = mainmanu::forcar;
-  if (k >= 1 && k <= 4)
-    if (sd::GameObject* car = cars[k - 1]) {
-      transform().look_at(car->transform());
-      distance = sd::math::distance(transform().position(), car->transform().position());
-    }
+  if (sd::GameObject* car = ops::pick(mainmanu::forcar, cr1, cr2, cr3, cr4)) {
+    transform().look_at(car->transform());
+    distance = sd::math::distance(transform().position(), car->transform().position());
+  }
   const bool near = distance < kShowWithin;
   for (sd::GameObject* o : {par, snd})
     if (o) o->set_active(near);

@@ -1,5 +1,6 @@
 #include "game/race/path.h"
 
+#include "game/common/pick.h"
 #include "game/menu/mainmanu.h"
 #include "platform/core/game_object.h"
 #include "platform/render/render_components.h"
@@ -33,10 +34,9 @@ void path::start() {
 }
 
 void path::update() {
-  sd::GameObject* const players[] = {player1, player2, player3, player4};
-  const int n = mainmanu::forcar;
-  if (n < 1 || n > 4 || !players[n - 1]) return;
-  const sd::Transform& car = players[n - 1]->transform();
+  sd::GameObject* player = ops::pick(mainmanu::forcar, player1, player2, player3, player4);
+  if (!player) return;
+  const sd::Transform& car = player->transform();
   follow(minimap_cam, car.position());
   follow(icone, car.position());
   if (!raw_img) return;
