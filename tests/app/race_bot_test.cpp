@@ -38,4 +38,13 @@ TEST(RaceBot, StopsAtItsLimitOrWhenTheCarCannotBeHad) {
   }
 }
 
+// A failure that quotes a name stays one JSON string in the report line.
+TEST(RaceBot, ItsReportEscapesTheQuotesOfAFailure) {
+  app::autoplay::RaceRequest r;
+  app::autoplay::RaceResult result;
+  result.failure = "the scene \"gameplay\" did not load";
+  const std::string line = app::autoplay::to_json(r, result);
+  EXPECT_NE(line.find(R"("failure":"the scene \"gameplay\" did not load"})"), std::string::npos) << line;
+}
+
 }  // namespace
