@@ -382,18 +382,21 @@ struct Renderer::Impl {
     glFrontFace(GL_CW);  // left-handed view: outward triangles turn clockwise on screen
     glDisable(GL_BLEND);
     std::vector<DrawItem> solid, see_through;
+    const Frustum frustum = frustum_of(glm::value_ptr(v.view_proj));
     std::vector<Box> boxes;
     for (Component* c : world.components_in_order()) {
       const auto* mr = dynamic_cast<const MeshRenderer*>(c);
       if (!mr || !mr->is_active_and_enabled() || !cam->draws(mr->layer)) continue;
       const auto* it = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), mr->mesh);
       if (it == std::end(kPrimitiveNames)) continue;
-      DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()),
-                 glow_look(material_look(*mr), mr->glow), 0, {}, false};
+      DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()), {}, 0, {}, false};
       const glm::vec3 p(d.model[3]);
-      d.distance = glm::dot(p - v.eye, p - v.eye);
       auto half = [&](int i) { return Vec3{d.model[i].x * 0.5f, d.model[i].y * 0.5f, d.model[i].z * 0.5f}; };
       d.box = {{p.x, p.y, p.z}, {half(0), half(1), half(2)}};
+      // What the camera cannot see costs neither the driver's vertex work nor its drawing data.
+      if (outside(frustum, d.box)) continue;
+      d.look = glow_look(material_look(*mr), mr->glow);
+      d.distance = glm::dot(p - v.eye, p - v.eye);
       if (!d.look.unlit) boxes.push_back(d.box);
       (d.look.color.a < 0.999f ? see_through : solid).push_back(std::move(d));
     }

@@ -135,6 +135,27 @@ PixelRect lamp_pixels(const ViewFrame& view, const std::vector<PointLamp>& lamps
   return {px(x0, width), px(y0, height), std::min(px(x1, width) + 1, width), std::min(px(y1, height) + 1, height)};
 }
 
+Frustum frustum_of(const float* m) {
+  // Row r of the matrix is m[r], m[4 + r], m[8 + r], m[12 + r]; the planes are row 3 plus and
+  // minus rows 0, 1 and 2.
+  auto row = [m](int r, int c) { return m[c * 4 + r]; };
+  Frustum f{};
+  for (int i = 0; i < 3; ++i)
+    for (int side = 0; side < 2; ++side)
+      for (int c = 0; c < 4; ++c) f.planes[i * 2 + side][c] = row(3, c) + (side ? -row(i, c) : row(i, c));
+  return f;
+}
+
+bool outside(const Frustum& view, const Box& b) {
+  for (const auto& p : view.planes) {
+    const float centre = p[0] * b.centre.x + p[1] * b.centre.y + p[2] * b.centre.z + p[3];
+    float reach = 0;
+    for (const Vec3& h : b.half) reach += std::fabs(p[0] * h.x + p[1] * h.y + p[2] * h.z);
+    if (centre + reach < 0) return true;
+  }
+  return false;
+}
+
 SkyLook sky_look(const Asset* sky) {
   SkyLook s;
   if (!sky) return s;

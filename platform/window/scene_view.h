@@ -77,6 +77,15 @@ struct PixelRect {
 // one behind the eye or off screen.
 PixelRect lamp_pixels(const ViewFrame& view, const std::vector<PointLamp>& lamps, int width, int height);
 
+// The six planes that bound a view, from its view-projection matrix (16 floats, column-major):
+// a point p is inside when a*x + b*y + c*z + d >= 0 for each plane (a, b, c, d).
+struct Frustum {
+  float planes[6][4];
+};
+Frustum frustum_of(const float* view_proj);
+// True when no point of the box can be seen: it lies wholly outside one of the planes.
+bool outside(const Frustum& view, const Box& box);
+
 struct SkyLook {
   Color top{0.357f, 0.561f, 0.839f, 1}, horizon{0.812f, 0.890f, 0.961f, 1}, bottom{0.45f, 0.50f, 0.45f, 1};
   float fog = 0.0025f;

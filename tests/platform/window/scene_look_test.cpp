@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/render/render_components.h"
 #include "platform/scene/json_io.h"
 #include "platform/window/scene_view.h"
@@ -119,6 +122,42 @@ TEST(TextureGen, SizesAreBoundedAndFaultsNamed) {
     EXPECT_FALSE(t.error.empty()) << bad;
     EXPECT_EQ(t.rgba.size(), static_cast<std::size_t>(t.width * t.height * 4)) << "still a whole texture";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A camera at the origin looking along +z (60 degrees up and down, 16:9, 0.3 to 100 m): the
+// view-projection matrix as the renderer builds it, column-major.
+std::vector<float> forward_view() {
+  const float f = 1 / std::tan(30.0f * 3.14159265f / 180), aspect = 16.0f / 9, n = 0.3f, far = 100;
+  return {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (far - n), 1, 0, 0, -2 * far * n / (far - n), 0};
+}
+
+TEST(SceneView, WhatTheCameraCannotSeeIsLeftOut) {
+  struct Case {
+    const char* what;
+    sd::window::Box box;
+    bool out;
+  };
+  auto cube = [](float x, float y, float z, float half) {
+    return sd::window::Box{{x, y, z}, {{half, 0, 0}, {0, half, 0}, {0, 0, half}}};
+  };
+  const Case cases[] = {
+      {"ahead", cube(0, 0, 10, 1), false},
+      {"behind the eye", cube(0, 0, -10, 1), true},
+      {"far to the left", cube(-50, 0, 10, 1), true},
+      {"across the left edge", cube(-10.5f, 0, 10, 1), false},
+      {"just beyond the left edge", cube(-12.5f, 0, 10, 1), true},
+      {"high above", cube(0, 40, 10, 1), true},
+      {"beyond the far plane", cube(0, 0, 150, 1), true},
+      {"a ground the eye stands over", {{0, -2, 0}, {{1500, 0, 0}, {0, 0.5f, 0}, {0, 0, 1500}}}, false},
+      {"a long wall from beside the eye across the view", {{-5, 0, 0}, {{0.3f, 0, -0.3f}, {0, 2, 0}, {30, 0, 30}}}, false},
+  };
+  const auto m = forward_view();
+  const auto view = sd::window::frustum_of(m.data());
+  for (const Case& c : cases) EXPECT_EQ(sd::window::outside(view, c.box), c.out) << c.what;
 }
 
 }  // namespace
