@@ -17,6 +17,8 @@ class CameraRig : public Component {
   float pitch_angle = 12;   // degrees, downward
   float follow_speed = 6;   // 1/s: the share of the gap closed per second
   float turn_speed = 4;     // 1/s
+  float max_lag = 2.5f;     // m the eased place may fall behind the desired one: the car keeps
+                            // a readable size at top speed
 
   // Jumps straight to the pose it would ease toward.
   void snap();

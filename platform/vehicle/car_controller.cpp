@@ -294,8 +294,11 @@ void CameraRig::late_update() {
   // Frame-rate independent easing.
   const float move = 1 - std::exp(-std::max(follow_speed, 0.0f) * dt);
   const float turn = 1 - std::exp(-std::max(turn_speed, 0.0f) * dt);
-  transform().set_position_and_rotation(math::lerp(transform().position(), p, move),
-                                        math::slerp(transform().rotation(), q, turn));
+  Vec3 eased = math::lerp(transform().position(), p, move);
+  const Vec3 behind = eased - p;
+  const float lag = behind.length(), cap = std::max(max_lag, 0.0f);
+  if (lag > cap) eased = p + behind * (cap / lag);
+  transform().set_position_and_rotation(eased, math::slerp(transform().rotation(), q, turn));
 }
 
 }  // namespace sd
@@ -357,6 +360,7 @@ SD_COMPONENT(CarController) {
 SD_COMPONENT(CameraRig) {
   f.field("target", &CameraRig::target);
   f.field("distance", &CameraRig::distance);
+  f.field("max_lag", &CameraRig::max_lag);
   f.field("height", &CameraRig::height);
   f.field("pitch_angle", &CameraRig::pitch_angle);
   f.field("follow_speed", &CameraRig::follow_speed);

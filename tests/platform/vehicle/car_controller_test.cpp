@@ -229,6 +229,31 @@ TEST(DriveScene, TheChaseCameraSitsBehindAndAboveTheCarAndFollowsItsTurns) {
   EXPECT_NEAR(cam.euler_angles().y, 90, 0.5f);
 }
 
+TEST(DriveScene, TheChaseCameraFallsBehindByNoMoreThanItsLagAtAnySpeed) {
+  struct Case {
+    float speed;  // m/s the target moves at
+    float max_lag;
+  };
+  for (const Case& c : {Case{10, 2.5f}, Case{60, 2.5f}, Case{90, 1}, Case{90, 0}}) {
+    SCOPED_TRACE(c.speed);
+    sdtest::TestWorld w(kAssets);
+    ASSERT_TRUE(w->load_scene_now("drive"));
+    w.step();
+    auto& rig = w.component<sd::CameraRig>("camera");
+    rig.max_lag = c.max_lag;
+    sd::Transform& cam = w.object("camera").transform();
+    sd::Transform& car = w.object("car").transform();
+    float worst = 0;
+    for (int i = 0; i < 120; ++i) {
+      car.set_position(car.position() + sd::Vec3{0, 0, c.speed * sdtest::kFrame});
+      w.step();
+      const sd::Vec3 wanted = car.position() - sd::Vec3{0, -rig.height, rig.distance};
+      worst = std::max(worst, (cam.position() - wanted).length());
+    }
+    EXPECT_LE(worst, c.max_lag + 0.05f);
+  }
+}
+
 // The same pedal program twice, side by side in one process.
 TEST(CarDeterminism, TheSameInputGivesTheSamePosesAtEveryStep) {
   const std::string crates = R"(, {"name": "crates", "children": [
