@@ -10,6 +10,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_components.h"
+#include "platform/vehicle/pedal_button.h"
 #include "platform/window/ad_display.h"
 #include "platform/window/detail/ui_text.h"
 #include "platform/window/gl_textures.h"
@@ -48,8 +49,13 @@ struct UiDrawer::Impl {
       else if (e.box.contains(input.mouse_x(), input.mouse_y()) && input.mouse_pressed() == nullptr)
         color = tint(color, 0.94f);
     }
+    // A pedal held by a finger, a key or a pad looks pressed: darker and a little sunk.
+    const PedalButton* pedal = e.object->get_component<PedalButton>();
+    const bool held = pedal && pedal->enabled() && pedal->pressing;
+    if (held) color = tint(color, 0.72f);
     if (has_look) {
-      ImVec2 p0(e.box.x0, e.box.y0), p1(e.box.x1, e.box.y1);
+      const float sink = held ? std::min(e.box.width(), e.box.height()) * 0.04f : 0;
+      ImVec2 p0(e.box.x0 + sink, e.box.y0 + sink), p1(e.box.x1 - sink, e.box.y1 - sink);
       float fill = 1;
       if (e.image && e.image->fill_method == "horizontal") fill = std::clamp(e.image->fill, 0.0f, 1.0f);
       p1.x = p0.x + (p1.x - p0.x) * fill;

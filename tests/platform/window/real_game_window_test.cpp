@@ -275,4 +275,31 @@ TEST_F(RealGameWindow, EscBackEnterOnwardAndF11ThroughAnXServer) {
   EXPECT_EQ(back.height, 720) << "F11 again gives the window back its size";
 }
 
+// A pedal held down looks pressed: the gas pedal and the left arrow darken while held, and come
+// back when let go; the brake, not held, stays as it was.
+TEST_F(RealGameWindow, HeldPedalsLookPressed) {
+  const Outcome r = run(kOffscreen, "",
+                        "pref set RemoveAds 1\n" + kMenuToLevel1 +
+                            "frames 3\nscreenshot off.png\npedal gas on\npedal left on\nframes 1\nscreenshot on.png\n"
+                            "pedal gas off\npedal left off\nframes 1\nscreenshot again.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto off = png("off.png"), on = png("on.png"), again = png("again.png");
+  struct Patch {
+    const char* what;
+    int x0, y0, x1, y1;
+    bool held;
+  };
+  // Inside each control, clear of its label.
+  const Patch patches[] = {{"gas", 1080, 500, 1180, 530, true}, {"left", 100, 540, 190, 565, true}, {"brake", 940, 540, 1040, 565, false}};
+  for (const Patch& p : patches) {
+    SCOPED_TRACE(p.what);
+    const Rgb a = mean(off, p.x0, p.y0, p.x1, p.y1), b = mean(on, p.x0, p.y0, p.x1, p.y1), c = mean(again, p.x0, p.y0, p.x1, p.y1);
+    if (p.held)
+      EXPECT_LT(b.r + b.g + b.b, (a.r + a.g + a.b) * 0.85) << "darker while held";
+    else
+      EXPECT_LT(distance(a, b), 6);
+    EXPECT_LT(distance(a, c), 6) << "as before once let go";
+  }
+}
+
 }  // namespace
