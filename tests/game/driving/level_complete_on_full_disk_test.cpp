@@ -33,8 +33,10 @@ TEST(LevelCompleteOnAFullDisk, SaysSoOnceAndTheProgressIsSavedWithTheNextSave) {
     EXPECT_EQ(w.prefs("coins"), 500);
     EXPECT_EQ(w.prefs("levels"), 7);
     const std::vector<std::string> said = sdtest::lines_with(w->console().lines(), lines_before, path);
-    ASSERT_EQ(said.size(), 1u) << "one line for the two failed writes";
-    EXPECT_NE(said[0].find("not saved"), std::string::npos) << said[0];
+    // The best time at the finish line, then the coins and the unlock together on the panel.
+    ASSERT_EQ(said.size(), 2u) << "one line for the best time, one for the two failed writes of the banking";
+    for (const auto& line : said) EXPECT_NE(line.find("not saved"), std::string::npos) << line;
+    EXPECT_FALSE(w->prefs().has_key("BestTime7"));
 
     // The panel shown again is the game's next save: it brings the failed one along.
     disk.make_room();
