@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/common/lap_time.h"
 #include "game/common/scene_ops.h"
 #include "game/driving/gameplay.h"
 #include "game/menu/mainmanu.h"
@@ -38,13 +39,6 @@ std::string failure_of(const sd::GameObject& zone) {
 }
 
 }  // namespace
-
-std::string lap_time(float seconds) {
-  const long cs = std::lround(std::max(0.0f, seconds) * 100);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%ld:%02ld.%02ld", cs / 6000, cs / 100 % 60, cs % 100);
-  return buf;
-}
 
 void runhud::start() {
   time_ = 0;

@@ -6,8 +6,7 @@
 // hundredths of a second). It sits on the player's car beside `gameplay` and sees the same
 // contacts; the first finish or failure of a run is the one it tells.
 
-#include <string>
-
+#include "game/common/lap_time.h"
 #include "platform/core/component.h"
 
 namespace sd {
@@ -46,8 +45,5 @@ class runhud : public sd::Component {
   bool running_ = false, ended_ = false;
   double last_crash_ = -1;
 };
-
-// "m:ss.cc" for a time in seconds.
-std::string lap_time(float seconds);
 
 }  // namespace game
