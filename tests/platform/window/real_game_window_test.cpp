@@ -302,4 +302,30 @@ TEST_F(RealGameWindow, HeldPedalsLookPressed) {
   }
 }
 
+// The end of a run as the player sees it, under the offscreen driver: the FINISH banner at the
+// line, the complete panel with the coins and the time, and Level failed with its reason; each
+// changes the picture and nothing on any of them is drawn over anything.
+TEST_F(RealGameWindow, FinishBannerCompletePanelAndTheFailureReasonLookAsTheyShould) {
+  const Outcome r = run(kOffscreen, "--fps-cap 0",
+                        "pref set RemoveAds 1\n" + kMenuToLevel1 +
+                            "call start.skip\nframes 3\nscreenshot driving.png\npedal gas on\n"
+                            "until gameplay.brk.pressing == true max 60\nframes 2\nscreenshot finish.png\n"
+                            "until gameplay.cmplt_panel.visible == true max 10\nscreenshot complete.png\n"
+                            "call gameplay.restart\nuntil gameplay.cmplt_panel.visible == false max 5\ncall start.skip\nframes 3\n"
+                            "set gameplay.car1.position tag:fail.position\nuntil gameplay.fail_panel.visible == true max 5\n"
+                            "screenshot failed.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("layout:"), std::string::npos) << r.err;
+  const auto driving = png("driving.png"), finish = png("finish.png"), complete = png("complete.png"), failed = png("failed.png");
+  // The banner: a yellow band above the middle with dark letters.
+  EXPECT_GT(count_near(finish, 380, 170, 900, 250, {255, 210, 63}, 40), 20000) << "the FINISH banner";
+  EXPECT_LT(count_near(driving, 380, 170, 900, 250, {255, 210, 63}, 40), 2000);
+  EXPECT_GT(changed(finish, complete), 0.1);
+  // The complete panel's lines under its buttons: coins in yellow, the time in white.
+  EXPECT_GT(count_near(complete, 440, 480, 840, 506, {255, 210, 63}, 50), 150) << "coins banked";
+  EXPECT_GT(count_near(complete, 440, 508, 840, 534, {255, 255, 255}, 50), 150) << "the time";
+  // Level failed, and why in red under the title.
+  EXPECT_GT(count_near(failed, 380, 278, 900, 314, {255, 138, 128}, 50), 150) << "the reason";
+}
+
 }  // namespace
