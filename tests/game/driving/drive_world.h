@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/driving/gameplay.h"
+#include "game/intro/start.h"
 #include "game/menu/mainmanu.h"
 #include "platform/ads/ads_sdk.h"
 #include "platform/physics/rigidbody.h"
@@ -21,7 +22,7 @@ struct Choice {
   int level = 1;
   int mode = 1;
   int sound = 1;
-  bool race_intro = false;  // racing mode: run the intro and countdown rather than pass over them
+  bool intro = false;  // run the mode's intro (the fly-through, or the race intro and countdown) rather than pass over it
 };
 
 class DriveWorld : public TestWorld {
@@ -39,14 +40,20 @@ class DriveWorld : public TestWorld {
     std::vector<std::string> errors;
     EXPECT_TRUE((*this)->load_scene_now("gameplay", &errors)) << (errors.empty() ? "" : errors.front());
     step();
-    if (c.mode == 2 && c.race_intro == false) pass_over_race_intro();
+    if (c.intro) return;
+    if (c.mode == 1) skip_intro();
+    if (c.mode == 2) pass_over_race_intro();
   }
 
-  // Where the countdown leaves a race at "GO": the chosen car shown and free on the start line,
-  // the racers not yet set off. Ending the countdown's object ends its sequence.
+  // The fly-through skipped as the player's skip button does: the driving layer and its controls.
+  void skip_intro() { component<game::start>("mode1/start_cam").skip(); }
+  // Where the countdown leaves a race at "GO": the chosen car shown and free on the start line
+  // with the race layer and its controls, the racers not yet set off. Ending the countdown's
+  // object ends its sequence.
   void pass_over_race_intro() {
     object("mode2/race_start").set_active(false);
     body().set_active(true);
+    object("mode2/race_hud").set_active(true);
     rb().set_kinematic(false);
     step();
   }

@@ -25,7 +25,7 @@ using sdtest::DriveWorld;
 
 struct RaceStart : DriveWorld {
   explicit RaceStart(int car = 1, int sound = 1)
-      : DriveWorld(Choice{.car = car, .level = 0, .mode = 2, .sound = sound, .race_intro = true}),
+      : DriveWorld(Choice{.car = car, .level = 0, .mode = 2, .sound = sound, .intro = true}),
         t0((*this)->time().time) {}
 
   game::start1& start() { return component<game::start1>("mode2/race_start"); }

@@ -43,7 +43,7 @@ TEST_F(ActorsWindow, TheFlyerInTheSkyAndThePoliceLightsFlashingRedThenBlue) {
                         "pref set RemoveAds 1\n"
                         "pref set levels 6\n" +
                             app::menu_to_level_script(6) +
-                            "set modeselect.start_cam.active false\n"
+                            "call start.skip\n"
                             "frames 3\n"
                             "set time_scale 0\n"
                             "screenshot flyer.png\n"

@@ -9,9 +9,9 @@ namespace {
 
 using namespace window_run;
 
-// The driving view once the car is placed; the intro's camera is put aside so that every
-// screenshot shows the chase view and the HUD.
-const std::string kMenuToLevel1 = app::menu_to_level_script(1) + "set modeselect.start_cam.active false\n";
+// The driving view once the car is placed; the intro is skipped, as the player's skip button
+// does, so that every screenshot shows the chase view and the HUD.
+const std::string kMenuToLevel1 = app::menu_to_level_script(1) + "call start.skip\n";
 
 class RealGameWindow : public WindowRun {};
 
@@ -31,7 +31,7 @@ TEST_F(RealGameWindow, MenuLevelStartPauseAndTheNextLevelLookAsTheyShould) {
                         "frames 2\n"
                         "screenshot loading.png\n"
                         "until scene == \"gameplay\" max 10\n"
-                        "set modeselect.start_cam.active false\n"
+                        "call start.skip\n"
                         "frames 3\n"
                         "set gameplay.spd_txt.text \"188km\"\n"
                         "screenshot level1.png\n"
@@ -48,7 +48,7 @@ TEST_F(RealGameWindow, MenuLevelStartPauseAndTheNextLevelLookAsTheyShould) {
                         "call mainmanu.modetolevel\n"
                         "call mainmanu.level2\n"
                         "until scene == \"gameplay\" max 10\n"
-                        "set modeselect.start_cam.active false\n"
+                        "call start.skip\n"
                         "frames 3\n"
                         "screenshot level2.png\n");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -172,7 +172,7 @@ TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
       "until mainmanu.loading_panel.visible == true max 20\n"
       "expect mainmanu.levelno == 1\n"
       "until scene == \"gameplay\" max 20\n"
-      "set modeselect.start_cam.active false\n"
+      "call start.skip\n"
       "frames 5\n"
       "get scene\n"
       "until gameplay.brk.pressing == true max 20\n"
@@ -308,7 +308,7 @@ TEST_F(RealGameWindow, HeldPedalsLookPressed) {
 TEST_F(RealGameWindow, FinishBannerCompletePanelAndTheFailureReasonLookAsTheyShould) {
   const Outcome r = run(kOffscreen, "--fps-cap 0",
                         "pref set RemoveAds 1\n" + kMenuToLevel1 +
-                            "call start.skip\nframes 3\nscreenshot driving.png\npedal gas on\n"
+                            "frames 3\nscreenshot driving.png\npedal gas on\n"
                             "until gameplay.brk.pressing == true max 60\nframes 2\nscreenshot finish.png\n"
                             "until gameplay.cmplt_panel.visible == true max 10\nscreenshot complete.png\n"
                             "call gameplay.restart\nuntil gameplay.cmplt_panel.visible == false max 5\ncall start.skip\nframes 3\n"

@@ -153,19 +153,16 @@ struct DrivingPanel {
 };
 
 TEST(ScreenLayout, NothingOnAnyDrivingPanelIsDrawnOverAnything) {
-  auto skip_intro = [](sdtest::DriveWorld& w) {
-    if (sd::GameObject* cam = w->find("mode1/start_cam")) cam->set_active(false);
-    w.run_for(1.5f);
-  };
+  auto a_moment = [](sdtest::DriveWorld& w) { w.run_for(1.5f); };  // the world skipped the intro
   const DrivingPanel panels[] = {
-      {"the intro flight", {}, [](sdtest::DriveWorld& w) { w.run_for(1.5f); }},
-      {"the HUD at the start", {}, skip_intro},
-      {"paused", {}, [&](sdtest::DriveWorld& w) { skip_intro(w); w.play().pause(); }},
-      {"level failed", {}, [&](sdtest::DriveWorld& w) { skip_intro(w); w.object(w.panel("fail_panel")).set_active(true); }},
-      {"level complete", {}, [&](sdtest::DriveWorld& w) { skip_intro(w); w.object(w.panel("cmplt_panel")).set_active(true); }},
+      {"the intro flight", {.intro = true}, [](sdtest::DriveWorld& w) { w.run_for(1.5f); }},
+      {"the HUD at the start", {}, a_moment},
+      {"paused", {}, [&](sdtest::DriveWorld& w) { a_moment(w); w.play().pause(); }},
+      {"level failed", {}, [&](sdtest::DriveWorld& w) { a_moment(w); w.object(w.panel("fail_panel")).set_active(true); }},
+      {"level complete", {}, [&](sdtest::DriveWorld& w) { a_moment(w); w.object(w.panel("cmplt_panel")).set_active(true); }},
       {"the race", {1, 0, 2, 1}, [](sdtest::DriveWorld& w) { w.run_for(1.5f); }},
       {"race complete", {1, 0, 2, 1}, [](sdtest::DriveWorld& w) { w.run_for(1.5f); w.object(w.panel("race_cmplt")).set_active(true); }},
-      {"car 4, level 30", {4, 30, 1, 1}, skip_intro},
+      {"car 4, level 30", {4, 30, 1, 1}, a_moment},
   };
   for (const DrivingPanel& p : panels) {
     sdtest::DriveWorld w(p.choice);
