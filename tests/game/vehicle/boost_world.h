@@ -2,9 +2,9 @@
 // The real driving scene with the window's input routing: touches on the HUD's controls at
 // their places on a 1280x720 screen, and the game's key and pad bindings.
 
+#include <optional>
 #include <string>
 
-#include "game/intro/start.h"
 #include "game/vehicle/boost.h"
 #include "platform/animation/animator.h"
 #include "platform/render/render_components.h"
@@ -18,22 +18,25 @@ namespace sdtest {
 
 class BoostWorld : public DriveWorld {
  public:
-  explicit BoostWorld(Choice c = {}) : DriveWorld(c), router_(bindings()) {
-    component<game::start>("mode1/start_cam").skip();
-  }
+  explicit BoostWorld(Choice c = {}) : DriveWorld(c), router_(bindings()) {}
 
   game::boost& boost() { return component<game::boost>(body_path()); }
   std::string control(const std::string& name) const { return root() + "/controls/" + name; }
 
+  // Where a control is drawn on the screen; nothing when it is not.
+  std::optional<sd::window::ScreenRect> drawn(const std::string& path) {
+    for (const auto& e : sd::window::layout_ui(**this, kWidth, kHeight).elements)
+      if (e.object == &object(path)) return e.box;
+    return std::nullopt;
+  }
   // A finger on the middle of a control, and off it again.
   void touch(const std::string& path, bool down, int finger = 1) {
-    const sd::window::UiLayout layout = sd::window::layout_ui(**this, kWidth, kHeight);
-    float x = -1, y = -1;
-    for (const auto& e : layout.elements)
-      if (e.object == &object(path)) x = (e.box.x0 + e.box.x1) / 2, y = (e.box.y0 + e.box.y1) / 2;
-    ASSERT_GE(x, 0) << path << " is not on the screen";
-    send(down ? Kind::PointerDown : Kind::PointerUp, "", finger, x, y);
+    const auto box = drawn(path);
+    ASSERT_TRUE(box) << path << " is not on the screen";
+    touch_at((box->x0 + box->x1) / 2, (box->y0 + box->y1) / 2, down, finger);
   }
+  // A finger on a point of the 1280x720 screen, whatever is drawn there.
+  void touch_at(float x, float y, bool down, int finger = 1) { send(down ? Kind::PointerDown : Kind::PointerUp, "", finger, x, y); }
   void key(const std::string& name, bool down) { send(down ? Kind::KeyDown : Kind::KeyUp, name); }
   void pad(const std::string& name, bool down) { send(down ? Kind::PadDown : Kind::PadUp, name); }
 

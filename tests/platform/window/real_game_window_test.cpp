@@ -13,6 +13,17 @@ using namespace window_run;
 // does, so that every screenshot shows the chase view and the HUD.
 const std::string kMenuToLevel1 = app::menu_to_level_script(1) + "call start.skip\n";
 
+// For the runs through an X server: from the launch to the level panel, which the game
+// announces by printing whether it is shown.
+const std::string kToTheLevelPanel =
+    "pref set RemoveAds 1\n"
+    "frames 2\n"
+    "call mainmanu.maintocar\n"
+    "call mainmanu.cartomode\n"
+    "call mainmanu.modetolevel\n"
+    "frames 5\n"
+    "get mainmanu.level_panel.visible\n";
+
 class RealGameWindow : public WindowRun {};
 
 TEST_F(RealGameWindow, MenuLevelStartPauseAndTheNextLevelLookAsTheyShould) {
@@ -152,18 +163,14 @@ TEST_F(RealGameWindow, TheDiskAudioDriverHearsTheCoinChimeAndSilenceAtVolumeZero
 }
 
 // Real clicks and keys through an X server: the lock over level 2 takes its click and starts
-// nothing, level 1's button starts the loading screen; in the level the mouse holds the brake
-// pedal, the arrow key steers, Esc pauses.
+// nothing, level 1's button starts the loading screen; during the intro flight the Up key and
+// the mouse where the gas pedal is drawn drive nothing, a click on Skip hands over and the Up
+// key, still held, then drives; in the level the mouse holds the brake pedal, the arrow key
+// steers, Esc pauses.
 TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
   const std::string script =
-      "pref set RemoveAds 1\n"
-      "frames 2\n"
-      "call mainmanu.maintocar\n"
-      "call mainmanu.cartomode\n"
-      "call mainmanu.modetolevel\n"
-      "frames 5\n"
-      "get mainmanu.level_panel.visible\n"
+      kToTheLevelPanel +
       "wait 1.5\n"
       "expect mainmanu.levelno == 0\n"
       "expect mainmanu.loading_panel.visible == false\n"
@@ -172,7 +179,15 @@ TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
       "until mainmanu.loading_panel.visible == true max 20\n"
       "expect mainmanu.levelno == 1\n"
       "until scene == \"gameplay\" max 20\n"
-      "call start.skip\n"
+      "frames 5\n"
+      "get start.mov\n"
+      "wait 1.5\n"
+      "expect start.mov == true\n"
+      "expect gameplay.speeed == 0\n"
+      "get gameplay.speeed\n"
+      "until start.mov == false max 20\n"
+      "until gameplay.speeed > 5 max 20\n"
+      "get gameplay.rc_camera.visible\n"
       "frames 5\n"
       "get scene\n"
       "until gameplay.brk.pressing == true max 20\n"
@@ -185,12 +200,21 @@ TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
       "get time_scale\n"
       "until gameplay.pause_panel.visible == true max 20\n"
       "expect time_scale == 0\n";
-  // Places in the 1280x720 window: the lock over level 2, level 1's button, the brake pedal.
+  // Places in the 1280x720 window: the lock over level 2, level 1's button, the gas pedal, Skip,
+  // the brake pedal.
   const std::string steps =
       "when \"mainmanu.level_panel.visible\"\n"
       "mousemove --window WIN 414 210 click 1\n"
       "when \"mainmanu.levelno\"\n"
       "mousemove --window WIN 264 210 click 1\n"
+      "when \"start.mov\"\n"
+      "keydown Up\n"
+      "mousemove --window WIN 1130 560 mousedown 1\n"
+      "when \"gameplay.speeed\"\n"
+      "mouseup 1\n"
+      "mousemove --window WIN 640 650 click 1\n"
+      "when \"gameplay.rc_camera.visible\"\n"
+      "keyup Up\n"
       "when \"get\":\"scene\"\n"
       "mousemove --window WIN 990 585 mousedown 1\n"
       "when \"gameplay.brk.pressing\"\n"
@@ -212,13 +236,7 @@ TEST_F(RealGameWindow, RealClicksAndKeysThroughAnXServer) {
 TEST_F(RealGameWindow, EscBackEnterOnwardAndF11ThroughAnXServer) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup.sh installs them)";
   const std::string script =
-      "pref set RemoveAds 1\n"
-      "frames 2\n"
-      "call mainmanu.maintocar\n"
-      "call mainmanu.cartomode\n"
-      "call mainmanu.modetolevel\n"
-      "frames 2\n"
-      "get mainmanu.level_panel.visible\n"
+      kToTheLevelPanel +
       "until mainmanu.mode_panel.visible == true max 20\n"
       "expect mainmanu.level_panel.visible == false\n"
       "get mainmanu.mode_panel.visible\n"
