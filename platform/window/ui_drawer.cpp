@@ -136,6 +136,8 @@ bool UiDrawer::init(std::string& error) {
     ImGui::DestroyContext();
     return false;
   }
+  // GL holds the atlas now: the glyph metrics stay for the layout, the pixels need not.
+  io.Fonts->ClearTexData();
   impl_->ready = true;
   return true;
 }
