@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -185,7 +186,7 @@ bool parse_json(const std::string& text, const std::string& label, Value& out, s
   return false;
 }
 
-bool read_json_file(const std::string& path, Value& out, std::string& error) {
+bool read_text_file(const std::string& path, std::string& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the file";
@@ -193,7 +194,13 @@ bool read_json_file(const std::string& path, Value& out, std::string& error) {
   }
   std::ostringstream ss;
   ss << in.rdbuf();
-  return parse_json(ss.str(), path, out, error);
+  out = std::move(ss).str();
+  return true;
+}
+
+bool read_json_file(const std::string& path, Value& out, std::string& error) {
+  std::string text;
+  return read_text_file(path, text, error) && parse_json(text, path, out, error);
 }
 
 std::string to_json(const Value& v) { return to_json_value(v).dump(-1, ' ', false, Json::error_handler_t::replace); }

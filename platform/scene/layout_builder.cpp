@@ -1,11 +1,60 @@
 #include "platform/scene/layout_builder.h"
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "platform/scene/json_io.h"
 #include "platform/scene/layout_pieces.h"
 
 namespace sd {
+
+namespace {
+
+// What a layout file's bytes build to: the same for the same path and bytes.
+struct BuiltLayout {
+  std::string text;
+  bool parsed = false;
+  Value::Array objects;
+  std::vector<std::string> errors;
+};
+
+// The game's scenes name the same levels on every load, and building their pieces costs far
+// more than reading the file again; a file whose bytes changed is built anew.
+class LayoutCache {
+ public:
+  // False when the text is not JSON (the fault is in `errors`).
+  bool build(const std::string& path, std::string text, Value::Array& objects, std::vector<std::string>& errors) {
+    std::lock_guard lock(mutex_);
+    auto it = built_.find(path);
+    if (it == built_.end() || it->second.text != text) {
+      if (built_.size() >= kMaxFiles) built_.clear();
+      BuiltLayout b;
+      Value doc;
+      std::string err;
+      b.parsed = parse_json(text, path, doc, err);
+      if (b.parsed) b.objects = layout_objects(doc, path, b.errors);
+      else b.errors.push_back(err);
+      b.text = std::move(text);
+      it = built_.insert_or_assign(path, std::move(b)).first;
+    }
+    objects = it->second.objects;
+    errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());
+    return it->second.parsed;
+  }
+
+ private:
+  static constexpr std::size_t kMaxFiles = 128;
+  std::mutex mutex_;
+  std::map<std::string, BuiltLayout> built_;
+};
+
+LayoutCache& layout_cache() {
+  static LayoutCache cache;
+  return cache;
+}
+
+}  // namespace
 
 std::string layout_file_path(const std::string& assets_dir, const std::string& name) {
   return (std::filesystem::path(assets_dir) / "levels" / (name + ".json")).string();
@@ -59,13 +108,13 @@ Value expand_layout(const Value& node, const std::string& assets_dir, std::vecto
     errors.push_back("layout: no layout \"" + name->as_string() + "\" (" + path + ")");
     return result;
   }
-  Value doc;
-  std::string err;
-  if (!read_json_file(path, doc, err)) {
+  std::string text, err;
+  if (!read_text_file(path, text, err)) {
     errors.push_back(err);
     return result;
   }
-  Value::Array objects = layout_objects(doc, path, errors);
+  Value::Array objects;
+  if (!layout_cache().build(path, std::move(text), objects, errors)) return result;
   Value* children = nullptr;
   for (auto& [k, v] : result.as_object())
     if (k == "children") children = &v;

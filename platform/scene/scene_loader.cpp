@@ -140,17 +140,18 @@ class Builder final : public RefResolver {
     return &prefabs_.emplace(name, std::move(doc)).first->second;
   }
 
-  Value expand(const Value& node, const std::string& path, int depth) {
+  // Takes the node by value and moves its parts along: a deep scene is copied once, not once
+  // for every level it nests.
+  Value expand(Value node, const std::string& path, int depth) {
     if (!node.is_object()) return node;
     if (node.find("layout")) {
       std::vector<std::string> errors;
       Value laid = expand_layout(node, world_.assets_dir(), errors);
       for (const auto& e : errors) fail(path, "", e);
-      if (errors.empty()) return expand(laid, path, depth);
+      if (errors.empty()) return expand(std::move(laid), path, depth);
       broken_.push_back(path);
       return Value();
     }
-    Value result = node;
     if (const Value* p = node.find("prefab")) {
       if (!p->is_string()) {
         fail(path, "prefab", wrong_type("a prefab name", *p));
@@ -165,14 +166,19 @@ class Builder final : public RefResolver {
         broken_.push_back(path);
         return Value();
       }
-      result = expand(*base, path, depth + 1);
+      Value result = expand(*base, path, depth + 1);
       if (result.is_null()) return result;
       apply_override(result, node, path, depth);
       member_or_add(result, kPrefabRootKey, Value(true));
-    } else if (Value* children = member(result, "children"); children && children->is_array()) {
-      for (Value& c : children->as_array()) c = expand(c, path + "/" + node_name(c), depth);
+      return result;
     }
-    return result;
+    if (Value* children = member(node, "children"); children && children->is_array()) {
+      for (Value& c : children->as_array()) {
+        const std::string child_path = path + "/" + node_name(c);
+        c = expand(std::move(c), child_path, depth);
+      }
+    }
+    return node;
   }
 
   void apply_override(Value& target, const Value& over, const std::string& path, int depth) {
