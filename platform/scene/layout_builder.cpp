@@ -1,9 +1,8 @@
 #include "platform/scene/layout_builder.h"
 
 #include <filesystem>
-#include <map>
-#include <mutex>
 
+#include "platform/scene/file_cache.h"
 #include "platform/scene/json_io.h"
 #include "platform/scene/layout_pieces.h"
 
@@ -11,46 +10,14 @@ namespace sd {
 
 namespace {
 
-// What a layout file's bytes build to: the same for the same path and bytes.
 struct BuiltLayout {
-  std::string text;
-  bool parsed = false;
+  bool parsed = false;  // false: the text is not JSON
   Value::Array objects;
   std::vector<std::string> errors;
 };
 
-// The game's scenes name the same levels on every load, and building their pieces costs far
-// more than reading the file again; a file whose bytes changed is built anew.
-class LayoutCache {
- public:
-  // False when the text is not JSON (the fault is in `errors`).
-  bool build(const std::string& path, std::string text, Value::Array& objects, std::vector<std::string>& errors) {
-    std::lock_guard lock(mutex_);
-    auto it = built_.find(path);
-    if (it == built_.end() || it->second.text != text) {
-      if (built_.size() >= kMaxFiles) built_.clear();
-      BuiltLayout b;
-      Value doc;
-      std::string err;
-      b.parsed = parse_json(text, path, doc, err);
-      if (b.parsed) b.objects = layout_objects(doc, path, b.errors);
-      else b.errors.push_back(err);
-      b.text = std::move(text);
-      it = built_.insert_or_assign(path, std::move(b)).first;
-    }
-    objects = it->second.objects;
-    errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());
-    return it->second.parsed;
-  }
-
- private:
-  static constexpr std::size_t kMaxFiles = 128;
-  std::mutex mutex_;
-  std::map<std::string, BuiltLayout> built_;
-};
-
-LayoutCache& layout_cache() {
-  static LayoutCache cache;
+FileCache<BuiltLayout>& built_layouts() {
+  static FileCache<BuiltLayout> cache;
   return cache;
 }
 
@@ -113,8 +80,17 @@ Value expand_layout(const Value& node, const std::string& assets_dir, std::vecto
     errors.push_back(err);
     return result;
   }
-  Value::Array objects;
-  if (!layout_cache().build(path, std::move(text), objects, errors)) return result;
+  const auto built = built_layouts().get(path, std::move(text), [&](const std::string& t) {
+    BuiltLayout b;
+    Value doc;
+    std::string parse_error;
+    b.parsed = parse_json(t, path, doc, parse_error);
+    if (b.parsed) b.objects = layout_objects(doc, path, b.errors);
+    else b.errors.push_back(parse_error);
+    return b;
+  });
+  errors.insert(errors.end(), built->errors.begin(), built->errors.end());
+  if (!built->parsed) return result;
   Value* children = nullptr;
   for (auto& [k, v] : result.as_object())
     if (k == "children") children = &v;
@@ -126,7 +102,7 @@ Value expand_layout(const Value& node, const std::string& assets_dir, std::vecto
     errors.push_back("children: expected an array");
     return result;
   }
-  for (Value& o : objects) children->as_array().push_back(std::move(o));
+  for (const Value& o : built->objects) children->as_array().push_back(o);
   return result;
 }
 

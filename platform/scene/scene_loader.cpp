@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "platform/core/world.h"
+#include "platform/scene/file_cache.h"
 #include "platform/scene/json_io.h"
 #include "platform/scene/layout_builder.h"
 #include "platform/scene/registry.h"
@@ -35,6 +37,17 @@ std::string node_name(const Value& node) {
   if (n && n->is_string()) return n->as_string();
   const Value* p = node.find("prefab");
   return p && p->is_string() ? p->as_string() : std::string("?");
+}
+
+struct ParsedPrefab {
+  bool ok = false;
+  Value doc;
+  std::string error;
+};
+
+FileCache<ParsedPrefab>& parsed_prefabs() {
+  static FileCache<ParsedPrefab> cache;
+  return cache;
 }
 
 class Builder final : public RefResolver {
@@ -119,25 +132,34 @@ class Builder final : public RefResolver {
 
   const Value* prefab(const std::string& name, const std::string& path) {
     // A damaged file is reported once, not once for every copy of it.
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.is_null() ? nullptr : &it->second;
-    const auto file = std::filesystem::path(world_.assets_dir()) / "prefabs" / (name + ".json");
-    Value doc;
-    std::string err;
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second ? &it->second->doc : nullptr;
+    const auto file = (std::filesystem::path(world_.assets_dir()) / "prefabs" / (name + ".json")).string();
     if (!std::filesystem::is_regular_file(file)) {
-      fail(path, "prefab", "no prefab \"" + name + "\" (" + file.string() + ")");
+      fail(path, "prefab", "no prefab \"" + name + "\" (" + file + ")");
       return nullptr;
     }
-    if (!read_json_file(file.string(), doc, err)) {
+    std::string text, err;
+    if (!read_text_file(file, text, err)) {
       out_.errors.push_back(err);
-      prefabs_.emplace(name, Value());
+      prefabs_.emplace(name, nullptr);
       return nullptr;
     }
-    if (!doc.is_object()) {
-      fail(path, "prefab", file.string() + " is not an object");
-      prefabs_.emplace(name, Value());
+    auto parsed = parsed_prefabs().get(file, std::move(text), [&](const std::string& t) {
+      ParsedPrefab p;
+      p.ok = parse_json(t, file, p.doc, p.error);
+      return p;
+    });
+    if (!parsed->ok) {
+      out_.errors.push_back(parsed->error);
+      prefabs_.emplace(name, nullptr);
       return nullptr;
     }
-    return &prefabs_.emplace(name, std::move(doc)).first->second;
+    if (!parsed->doc.is_object()) {
+      fail(path, "prefab", file + " is not an object");
+      prefabs_.emplace(name, nullptr);
+      return nullptr;
+    }
+    return &prefabs_.emplace(name, std::move(parsed)).first->second->doc;
   }
 
   // Takes the node by value and moves its parts along: a deep scene is copied once, not once
@@ -368,7 +390,7 @@ class Builder final : public RefResolver {
   SceneBuild& out_;
   std::vector<std::string> broken_;  // paths of objects whose prefab or layout failed
   std::vector<Pending> pending_;
-  std::map<std::string, Value> prefabs_;
+  std::map<std::string, std::shared_ptr<const ParsedPrefab>> prefabs_;  // null: damaged
 };
 
 }  // namespace

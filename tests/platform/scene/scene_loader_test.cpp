@@ -7,6 +7,7 @@
 
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_loader.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -180,6 +181,39 @@ TEST(SceneLoader, AMissingSceneFileIsOneLine) {
   std::vector<std::string> errors;
   EXPECT_FALSE(w->load_scene_now("absent", &errors));
   EXPECT_EQ(errors, std::vector<std::string>{kAssets + "/scenes/absent.json: cannot read the file"});
+}
+
+// Prefabs and layouts are kept parsed between loads: a file edited between two loads of the
+// same scene, to a text of the same length or back again, loads as it is now.
+TEST(SceneLoader, APrefabOrLayoutEditedBetweenLoadsLoadsAsItIsNow) {
+  sdtest::TempFolder dir("sd-scene-edit");
+  dir.write("scenes/s.json", R"({"objects": [{"name": "lamp", "prefab": "lamp"}, {"name": "track", "layout": "track"}]})");
+  const auto edit = [&](const char* tag, const char* marker) {
+    dir.write("prefabs/lamp.json", std::string(R"({"name": "lamp", "tag": ")") + tag + R"("})");
+    dir.write("levels/track.json", std::string(R"({"pieces": [{"kind": "marker", "name": ")") + marker +
+                                       R"(", "at": [0, 0, 0]}]})");
+  };
+  sdtest::TestWorld w(dir.path());
+  struct Step {
+    const char* tag;
+    const char* marker;
+  };
+  for (const Step& s : {Step{"old", "spawn"}, Step{"new", "start"}, Step{"old", "spawn"}}) {
+    SCOPED_TRACE(std::string(s.tag) + " " + s.marker);
+    edit(s.tag, s.marker);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(w->load_scene_now("s", &errors)) << errors.front();
+    EXPECT_EQ(w.object("lamp").tag(), s.tag);
+    EXPECT_NE(w->find(std::string("track/") + s.marker), nullptr);
+  }
+  // A layout damaged after a good load reports its fault, and loads again once mended.
+  dir.write("levels/track.json", R"({"pieces": [)");
+  std::vector<std::string> errors;
+  EXPECT_FALSE(w->load_scene_now("s", &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(dir.path("levels/track.json") + ":1:"), std::string::npos) << errors[0];
+  edit("old", "spawn");
+  EXPECT_TRUE(w->load_scene_now("s"));
 }
 
 }  // namespace
