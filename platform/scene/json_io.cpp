@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
