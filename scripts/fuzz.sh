@@ -47,7 +47,10 @@ trap 'rm -rf "$STUNTDRIVE_FUZZ_SCRATCH"' EXIT
 echo "fuzz: ${targets[*]}: $runs inputs each, at most $seconds s each, $jobs processes each (store $((2 * jobs))), in parallel" >&2
 # The scene targets keep one world over many inputs, so each input looks like a leak to
 # libFuzzer's check, which then costs more than the input.
-declare -A extra=([scene]=-detect_leaks=0 [layout]=-detect_leaks=0)
+# A scene file that still builds every level of gameplay.json takes a thousand times longer
+# than most inputs, and the corpus gathers such files run after run: the scene target gives
+# each input a share of its mutations that shrinks as the input gets slower.
+declare -A extra=([scene]="-detect_leaks=0 -entropic_scale_per_exec_time=1" [layout]=-detect_leaks=0)
 # Each store input is a real file opened twice with synced writes: the slowest by far.
 declare -A forks=([store]=$((2 * jobs)))
 pids=()
