@@ -1,6 +1,7 @@
 #include "platform/scene/layout_builder.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "platform/scene/file_cache.h"
 #include "platform/scene/json_io.h"
@@ -71,7 +72,8 @@ Value expand_layout(const Value& node, const std::string& assets_dir, std::vecto
     return result;
   }
   const std::string path = layout_file_path(assets_dir, name->as_string());
-  if (!std::filesystem::is_regular_file(path)) {
+  std::error_code ec;  // a name too long for a file name names no layout either
+  if (!std::filesystem::is_regular_file(path, ec)) {
     errors.push_back("layout: no layout \"" + name->as_string() + "\" (" + path + ")");
     return result;
   }

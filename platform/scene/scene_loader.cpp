@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "platform/core/world.h"
@@ -134,7 +135,8 @@ class Builder final : public RefResolver {
     // A damaged file is reported once, not once for every copy of it.
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second ? &it->second->doc : nullptr;
     const auto file = (std::filesystem::path(world_.assets_dir()) / "prefabs" / (name + ".json")).string();
-    if (!std::filesystem::is_regular_file(file)) {
+    std::error_code ec;  // a name too long for a file name names no prefab either
+    if (!std::filesystem::is_regular_file(file, ec)) {
       fail(path, "prefab", "no prefab \"" + name + "\" (" + file + ")");
       return nullptr;
     }

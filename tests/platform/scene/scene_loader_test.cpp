@@ -42,6 +42,10 @@ SD_COMPONENT(Linker) {
 }
 
 const std::string kAssets = std::string(SD_FIXTURES_DIR) + "/scene";
+// Longer than a file name may be.
+const std::string kLongName(300, 'n');
+const std::string kLongPrefabScene = R"({"objects": [{"prefab": ")" + kLongName + R"(", "name": "g"}]})";
+const std::string kLongLayoutScene = R"({"objects": [{"layout": ")" + kLongName + R"(", "name": "l"}]})";
 
 TEST(SceneLoader, BuildsObjectsPrefabsReferencesAndAssets) {
   sdtest::TestWorld w(kAssets);
@@ -140,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
               {"test.json: a: Linker.speed: expected a number within a float's range, got -4e+38"}},
         Fault{"missing prefab", R"({"objects": [{"prefab": "ghost", "name": "g"}]})",
               {"test.json: g: prefab: no prefab \"ghost\" (" + kAssets + "/prefabs/ghost.json)"}},
+        Fault{"prefab name too long for a file", kLongPrefabScene.c_str(),
+              {"test.json: g: prefab: no prefab \"" + kLongName + "\" (" + kAssets + "/prefabs/" + kLongName + ".json)"}},
+        Fault{"layout name too long for a file", kLongLayoutScene.c_str(),
+              {"test.json: l: layout: no layout \"" + kLongName + "\" (" + kAssets + "/levels/" + kLongName + ".json)"}},
         Fault{"damaged prefab used twice and referred to", R"({"objects": [{"prefab": "damaged", "name": "x"},
                   {"prefab": "damaged", "name": "y"}, {"name": "a", "components": [{"type": "Linker", "must": "x"}]}]})",
               {kAssets + "/prefabs/damaged.json:1:28: the number 6e727 is out of range"}},
