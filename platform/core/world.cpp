@@ -178,6 +178,7 @@ void World::rebuild_order() {
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
   }
   order_dirty_ = false;
+  ++order_serial_;
 }
 
 const std::vector<Component*>& World::components_in_order() {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/asset_library.h"
@@ -100,6 +102,10 @@ class World {
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Every component in scene order: depth first, an object's components before its children.
   const std::vector<Component*>& components_in_order();
+  // Every component that is a T, in scene order. Kept until the scene order changes, so that
+  // what runs every frame (drawing, sound, input) skips a cast over every component.
+  template <class T>
+  const std::vector<T*>& components_of();
   // Every object in scene order.
   std::vector<GameObject*> objects_in_order() const;
   // Adds built objects to the scene (what a scene load does); runs awake/on_enable.
@@ -166,6 +172,16 @@ class World {
   std::vector<Component*> order_;
   std::vector<Component*> pass_;  // the order as a pass began: callbacks may change order_
   bool order_dirty_ = true;
+  std::uint64_t order_serial_ = 0;  // counts rebuilds of order_
+  struct TypedList {
+    virtual ~TypedList() = default;
+    std::uint64_t serial = 0;  // the order_serial_ it was made from; 0 for none
+  };
+  template <class T>
+  struct TypedListOf : TypedList {
+    std::vector<T*> items;
+  };
+  std::unordered_map<std::type_index, std::unique_ptr<TypedList>> typed_;
   bool start_pending_ = true;  // some live component may not have started yet
   bool any_destroyed_ = false;
 
@@ -174,5 +190,20 @@ class World {
   bool quit_requested_ = false;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
 };
+
+template <class T>
+const std::vector<T*>& World::components_of() {
+  std::unique_ptr<TypedList>& slot = typed_[std::type_index(typeid(T))];
+  if (!slot) slot = std::make_unique<TypedListOf<T>>();
+  auto& list = static_cast<TypedListOf<T>&>(*slot);
+  const std::vector<Component*>& order = components_in_order();
+  if (list.serial != order_serial_) {
+    list.items.clear();
+    for (Component* c : order)
+      if (auto* t = dynamic_cast<T*>(c)) list.items.push_back(t);
+    list.serial = order_serial_;
+  }
+  return list.items;
+}
 
 }  // namespace sd

@@ -52,8 +52,8 @@ struct CarController::Impl final : StepHook {
     const char* roles[] = {"gas", "brake", "left", "right", "handbrake"};
     for (int i = 0; i < 5; ++i) {
       if (*slots[i]) continue;
-      for (Component* c : car.world().components_in_order())
-        if (auto* p = dynamic_cast<PedalButton*>(c); p && p->role == roles[i]) {
+      for (PedalButton* p : car.world().components_of<PedalButton>())
+        if (p->role == roles[i]) {
           *slots[i] = p;
           break;
         }

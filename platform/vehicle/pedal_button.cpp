@@ -6,16 +6,15 @@ namespace sd {
 
 std::vector<PedalButton*> shown_pedals(World& world, std::string_view role) {
   std::vector<PedalButton*> out;
-  for (Component* c : world.components_in_order())
-    if (auto* p = dynamic_cast<PedalButton*>(c); p && p->is_active_and_enabled() && p->role == role) out.push_back(p);
+  for (PedalButton* p : world.components_of<PedalButton>())
+    if (p->is_active_and_enabled() && p->role == role) out.push_back(p);
   return out;
 }
 
 PedalButton* find_pedal(World& world, std::string_view role) {
   PedalButton* first = nullptr;
-  for (Component* c : world.components_in_order()) {
-    auto* p = dynamic_cast<PedalButton*>(c);
-    if (!p || p->role != role) continue;
+  for (PedalButton* p : world.components_of<PedalButton>()) {
+    if (p->role != role) continue;
     if (p->is_active_and_enabled()) return p;
     if (!first) first = p;
   }

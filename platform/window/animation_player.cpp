@@ -49,9 +49,7 @@ int AnimationPlayer::state_of(const Animator& animator) const {
 void AnimationPlayer::update(World& world) {
   const std::uint64_t frame = world.time().frame;
   const float dt = world.delta_time();
-  for (Component* c : world.components_in_order()) {
-    auto* anim = dynamic_cast<Animator*>(c);
-    if (!anim) continue;
+  for (Animator* anim : world.components_of<Animator>()) {
     if (auto known = tracks_.find(anim); known != tracks_.end()) known->second.seen = frame;
     if (!anim->is_active_and_enabled() || anim->controller.empty()) continue;
     const Asset* set = world.assets().find("animation", anim->controller);

@@ -21,9 +21,8 @@ const SoundClip& AudioMixer::clip_for(World& world, const Asset& asset) {
 void AudioMixer::sync(World& world) {
   listener_ = world.listener_volume();
   std::vector<Voice> next;
-  for (Component* c : world.components_in_order()) {
-    const auto* s = dynamic_cast<const AudioSource*>(c);
-    if (!s || !s->is_playing() || !s->clip) continue;
+  for (const AudioSource* s : world.components_of<AudioSource>()) {
+    if (!s->is_playing() || !s->clip) continue;
     auto old = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
       return v.source == s && v.clip_asset == s->clip && v.plays == s->plays();
     });

@@ -34,8 +34,8 @@ bool alive(World& world, const GameObject* o) {
 template <class T>
 std::vector<T*> shown(World& world) {
   std::vector<T*> out;
-  for (Component* c : world.components_in_order())
-    if (auto* t = dynamic_cast<T*>(c); t && t->is_active_and_enabled()) out.push_back(t);
+  for (T* t : world.components_of<T>())
+    if (t->is_active_and_enabled()) out.push_back(t);
   return out;
 }
 

@@ -187,9 +187,8 @@ struct Renderer::Impl {
   void set_lights(World& world, const View& v, const SkyLook& s, std::vector<PointLamp> lamps) {
     frame.sun_dir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
     frame.sun = glm::vec3(0.85f);
-    for (Component* c : world.components_in_order()) {
-      const auto* l = dynamic_cast<const Light*>(c);
-      if (!l || l->kind == "point" || !l->is_active_and_enabled()) continue;
+    for (const Light* l : world.components_of<Light>()) {
+      if (l->kind == "point" || !l->is_active_and_enabled()) continue;
       frame.sun_dir = glm::normalize(gv(l->transform().forward()));
       frame.sun = gc(l->color) * std::max(0.0f, l->intensity);
       break;
@@ -292,9 +291,8 @@ struct Renderer::Impl {
 
   void draw_lines(World& world, const Camera& cam, const View& v) {
     const GlyphQuad none{0, 0, 0, 0, 0, 0, 0, 0};
-    for (Component* c : world.components_in_order()) {
-      const auto* l = dynamic_cast<const LineRenderer*>(c);
-      if (!l || !l->is_active_and_enabled() || l->positions.size() < 2 || !cam.draws(l->layer)) continue;
+    for (const LineRenderer* l : world.components_of<LineRenderer>()) {
+      if (!l->is_active_and_enabled() || l->positions.size() < 2 || !cam.draws(l->layer)) continue;
       const std::size_t last = l->positions.size() - 1;
       auto half = [&](std::size_t i) {
         const float t = static_cast<float>(i) / static_cast<float>(last);
@@ -341,9 +339,8 @@ struct Renderer::Impl {
   void draw_texts(World& world, const View& v) {
     if (!glyphs) return;
     const float lh = glyphs->line_height();
-    for (Component* c : world.components_in_order()) {
-      const auto* t = dynamic_cast<const TextMesh*>(c);
-      if (!t || !t->is_active_and_enabled() || t->text.empty()) continue;
+    for (const TextMesh* t : world.components_of<TextMesh>()) {
+      if (!t->is_active_and_enabled() || t->text.empty()) continue;
       const glm::mat4& m = world_matrix(t->transform());
       const float k = t->character_size / lh;
       std::vector<std::string> lines;
@@ -384,9 +381,8 @@ struct Renderer::Impl {
     std::vector<DrawItem> solid, see_through;
     const Frustum frustum = frustum_of(glm::value_ptr(v.view_proj));
     std::vector<Box> boxes;
-    for (Component* c : world.components_in_order()) {
-      const auto* mr = dynamic_cast<const MeshRenderer*>(c);
-      if (!mr || !mr->is_active_and_enabled() || !cam->draws(mr->layer)) continue;
+    for (const MeshRenderer* mr : world.components_of<MeshRenderer>()) {
+      if (!mr->is_active_and_enabled() || !cam->draws(mr->layer)) continue;
       const auto* it = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), mr->mesh);
       if (it == std::end(kPrimitiveNames)) continue;
       DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()), {}, 0, {}, false};

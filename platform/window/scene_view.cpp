@@ -25,9 +25,8 @@ bool read_color(const Asset& a, const char* key, Color& out) {
 
 const Camera* main_camera(World& world) {
   const Camera* best = nullptr;
-  for (Component* c : world.components_in_order()) {
-    const auto* cam = dynamic_cast<const Camera*>(c);
-    if (!cam || !cam->is_active_and_enabled() || !cam->target_texture.empty()) continue;
+  for (const Camera* cam : world.components_of<Camera>()) {
+    if (!cam->is_active_and_enabled() || !cam->target_texture.empty()) continue;
     if (!best || cam->depth > best->depth) best = cam;
   }
   return best;
@@ -35,8 +34,8 @@ const Camera* main_camera(World& world) {
 
 std::vector<const Camera*> target_cameras(World& world) {
   std::vector<const Camera*> out;
-  for (Component* c : world.components_in_order())
-    if (const auto* cam = dynamic_cast<const Camera*>(c); cam && cam->is_active_and_enabled() && !cam->target_texture.empty())
+  for (const Camera* cam : world.components_of<Camera>())
+    if (cam->is_active_and_enabled() && !cam->target_texture.empty())
       out.push_back(cam);
   return out;
 }
@@ -84,9 +83,8 @@ bool reaches(const PointLamp& lamp, const Box& mesh) {
 
 std::vector<PointLamp> lamps_in_reach(World& world, const std::vector<Box>& meshes, Vec3 eye, std::size_t max) {
   std::vector<std::pair<float, PointLamp>> found;
-  for (Component* c : world.components_in_order()) {
-    const auto* l = dynamic_cast<const Light*>(c);
-    if (!l || l->kind != "point" || !l->is_active_and_enabled() || !(l->intensity > 0) || !(l->range > 0)) continue;
+  for (const Light* l : world.components_of<Light>()) {
+    if (l->kind != "point" || !l->is_active_and_enabled() || !(l->intensity > 0) || !(l->range > 0)) continue;
     const Color col{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
     // Too dim to move any pixel by one step of eight bits: off (a fading lamp never quite gets to 0).
     if (!(std::max({col.r, col.g, col.b}) >= 1.0f / 512)) continue;

@@ -62,8 +62,8 @@ static bool is_modal(const GameObject& o) {
 
 GameObject* modal_root(World& world) {
   GameObject* found = nullptr;
-  for (GameObject* o : world.objects_in_order())
-    if (is_modal(*o)) found = o;
+  for (UiRect* rect : world.components_of<UiRect>())
+    if (GameObject& o = rect->game_object(); o.get_component<UiRect>() == rect && is_modal(o)) found = &o;
   return found;
 }
 
@@ -81,10 +81,10 @@ UiLayout layout_ui(World& world, float width, float height) {
   out.scale = ui_scale(width, height);
   const ScreenRect screen{0, 0, width, height};
   std::unordered_map<const GameObject*, int> index_of;
-  for (GameObject* o : world.objects_in_order()) {
-    if (!o->active_in_hierarchy()) continue;
-    const UiRect* rect = o->get_component<UiRect>();
-    if (!rect) continue;
+  // The objects with a rect in scene order (an object's first rect places it).
+  for (const UiRect* rect : world.components_of<UiRect>()) {
+    GameObject* o = &rect->game_object();
+    if (!o->active_in_hierarchy() || o->get_component<UiRect>() != rect) continue;
     UiElement e;
     e.object = o;
     for (GameObject* p = o->parent(); p; p = p->parent())

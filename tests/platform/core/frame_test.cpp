@@ -175,6 +175,23 @@ TEST_F(Frame, GetComponentFindsByType) {
   EXPECT_EQ(w->find("o/child"), &child);
 }
 
+// The per-type lists follow every change of the scene: a component added, an object made
+// under another, one destroyed, and the scene order they are listed in.
+TEST_F(Frame, ComponentsOfATypeFollowTheScene) {
+  sd::GameObject& a = w->create_object("a");
+  auto& ra = a.add_component<Recorder>();
+  EXPECT_EQ(w->components_of<Recorder>(), std::vector<Recorder*>{&ra});
+  sd::GameObject& b = w->create_object("b");
+  auto& rb = b.add_component<Recorder>();
+  sd::GameObject& child = w->create_object("child", &a);
+  auto& rc = child.add_component<Recorder>();
+  EXPECT_EQ(w->components_of<Recorder>(), (std::vector<Recorder*>{&ra, &rc, &rb}));
+  EXPECT_EQ(w->components_of<sd::Component>().size(), 3u);
+  w->destroy(a);
+  w.step();
+  EXPECT_EQ(w->components_of<Recorder>(), std::vector<Recorder*>{&rb});
+}
+
 TEST_F(Frame, DestroyEndsTheObjectAtOnceAndRemovesItAtTheEndOfTheFrame) {
   sd::GameObject& o = w->create_object("o");
   o.add_component<Recorder>().label = "o";
