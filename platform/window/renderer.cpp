@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -406,8 +407,14 @@ struct Renderer::Impl {
     const PixelRect lit_pixels = lamp_pixels(v.frame, lamps, width, height);
     set_lights(world, v, s, lit_pixels.empty() ? std::vector<PointLamp>{} : lamps);
     lit = nullptr;
-    // Near to far, so that the depth test spares a software rasteriser most of the hidden pixels.
-    std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    // Near to far within each shader variant and texture, so that the depth test spares a software
+    // rasteriser most of the hidden pixels: llvmpipe stores its whole fragment state (some 30 KB)
+    // in the frame's drawing data at every change of program, texture or fragment uniform, so
+    // draws that share them go together.
+    std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) {
+      return std::tie(a.look.unlit, kSmoothMesh[a.mesh], a.look.texture, a.distance) <
+             std::tie(b.look.unlit, kSmoothMesh[b.mesh], b.look.texture, b.distance);
+    });
     for (const DrawItem& d : solid) draw_item(world, d, false);
     // The meshes a point light reaches again, with the light loop, on the pixels its reach can
     // cover only: the same depths pass LEQUAL, and the rest of the screen keeps the cheap shading.

@@ -34,6 +34,7 @@ uniform vec3 u_sun_color;
 uniform vec3 u_ambient_top;
 uniform vec3 u_ambient_bottom;
 out vec3 v_world;
+flat out vec4 v_color;  // a fragment uniform would change the fragment state at every draw
 #ifdef TEXTURED
 out vec2 v_uv;
 #endif
@@ -48,6 +49,7 @@ flat out vec3 v_normal;
 void main() {
   vec4 w = u_model * vec4(a_pos, 1.0);
   v_world = w.xyz;
+  v_color = u_color;
 #ifdef TEXTURED
   v_uv = a_uv * u_tiling;
 #endif
@@ -67,6 +69,7 @@ void main() {
 
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 v_world;
+flat in vec4 v_color;
 #ifdef TEXTURED
 in vec2 v_uv;
 uniform sampler2D u_texture;
@@ -80,7 +83,6 @@ flat in vec3 v_normal;
 #endif
 #endif
 out vec4 frag;
-uniform vec4 u_color;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient_top;
@@ -98,12 +100,12 @@ void main() {
   vec4 tex = vec4(1.0);
 #endif
 #if defined(UNLIT)
-  vec3 c = u_color.rgb * tex.rgb;
+  vec3 c = v_color.rgb * tex.rgb;
 #else
 #ifdef SMOOTH
   vec3 n = normalize(v_normal);
   vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
-  vec3 lit = u_color.rgb * light;
+  vec3 lit = v_color.rgb * light;
 #else
   vec3 lit = v_lit;
 #ifdef POINT_LIGHTS
@@ -118,12 +120,12 @@ void main() {
     float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
     points += u_point_color[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.2);
   }
-  lit += u_color.rgb * points;
+  lit += v_color.rgb * points;
 #endif
   vec3 c = lit * tex.rgb;
 #endif
   float f = 1.0 - exp(-u_fog_density * length(v_world - u_eye));
-  frag = vec4(mix(c, u_fog_color, clamp(f, 0.0, 1.0)), u_color.a * tex.a);
+  frag = vec4(mix(c, u_fog_color, clamp(f, 0.0, 1.0)), v_color.a * tex.a);
 }
 )";
 
@@ -151,7 +153,12 @@ uniform vec3 u_bottom;
 void main() {
   float y = v_ray.y * inversesqrt(dot(v_ray, v_ray));
   bool up = y >= 0.0;
-  float t = pow(abs(y), up ? 0.6 : 0.35);
+  // The blend is |y|^0.6 above the horizon and |y|^0.35 below: as polynomials in |y|^0.5 and
+  // |y|^0.25 (within 0.003 of the powers, under an 8-bit step of colour) it costs a software
+  // rasteriser a fraction of pow().
+  float s = sqrt(abs(y)), q = sqrt(s);
+  float t = up ? s * (0.55834 + s * (0.97685 + s * (-0.86810 + s * 0.33475)))
+               : q * (0.28969 + q * (1.35155 + q * (-1.01341 + q * 0.37409)));
   frag = vec4(mix(u_horizon, up ? u_top : u_bottom, t), 1.0);
 }
 )";
