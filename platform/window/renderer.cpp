@@ -54,7 +54,9 @@ struct DrawItem {
   std::size_t mesh;
   glm::mat4 model;
   MaterialLook look;
-  float distance;
+  float distance;  // squared, from the eye to the centre
+  int band = 0;    // draw_band(distance, box)
+  float group_distance = 0;  // of the nearest draw in its band with the same shader and texture
   Box box;
   bool point_lit;  // some point light reaches it
 };
@@ -386,7 +388,7 @@ struct Renderer::Impl {
       if (!mr->is_active_and_enabled() || !cam->draws(mr->layer)) continue;
       const auto* it = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), mr->mesh);
       if (it == std::end(kPrimitiveNames)) continue;
-      DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()), {}, 0, {}, false};
+      DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()), {}, 0, 0, 0, {}, false};
       const glm::vec3 p(d.model[3]);
       auto half = [&](int i) { return Vec3{d.model[i].x * 0.5f, d.model[i].y * 0.5f, d.model[i].z * 0.5f}; };
       d.box = {{p.x, p.y, p.z}, {half(0), half(1), half(2)}};
@@ -407,13 +409,28 @@ struct Renderer::Impl {
     const PixelRect lit_pixels = lamp_pixels(v.frame, lamps, width, height);
     set_lights(world, v, s, lit_pixels.empty() ? std::vector<PointLamp>{} : lamps);
     lit = nullptr;
-    // Near to far within each shader variant and texture, so that the depth test spares a software
-    // rasteriser most of the hidden pixels: llvmpipe stores its whole fragment state (some 30 KB)
-    // in the frame's drawing data at every change of program, texture or fragment uniform, so
-    // draws that share them go together.
+    // Near to far by bands of distance, each band grouped by shader variant and texture: the
+    // depth test spares a software rasteriser most hidden pixels, and llvmpipe, which stores its
+    // whole fragment state (some 30 KB) in the frame's drawing data at every change of program
+    // or texture, stores a few dozen a frame instead of one a draw.
+    for (DrawItem& d : solid) d.band = draw_band(d.distance, d.box);
+    auto same_state = [](const DrawItem& a, const DrawItem& b) {
+      return a.band == b.band && a.look.unlit == b.look.unlit && kSmoothMesh[a.mesh] == kSmoothMesh[b.mesh] &&
+             a.look.texture == b.look.texture;
+    };
     std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) {
-      return std::tie(a.look.unlit, kSmoothMesh[a.mesh], a.look.texture, a.distance) <
-             std::tie(b.look.unlit, kSmoothMesh[b.mesh], b.look.texture, b.distance);
+      return std::tie(a.band, a.look.unlit, kSmoothMesh[a.mesh], a.look.texture, a.distance) <
+             std::tie(b.band, b.look.unlit, kSmoothMesh[b.mesh], b.look.texture, b.distance);
+    });
+    // Within a band, the groups in the order of their nearest member.
+    for (std::size_t i = 0; i < solid.size();) {
+      std::size_t j = i;
+      while (j < solid.size() && same_state(solid[i], solid[j])) ++j;
+      for (std::size_t k = i; k < j; ++k) solid[k].group_distance = solid[i].distance;
+      i = j;
+    }
+    std::stable_sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) {
+      return std::tie(a.band, a.group_distance) < std::tie(b.band, b.group_distance);
     });
     for (const DrawItem& d : solid) draw_item(world, d, false);
     // The meshes a point light reaches again, with the light loop, on the pixels its reach can

@@ -154,6 +154,14 @@ bool outside(const Frustum& view, const Box& b) {
   return false;
 }
 
+int draw_band(float squared, const Box& box) {
+  constexpr float kFirst = 24.0f * 24.0f;
+  int spread = 0;
+  for (const Vec3& h : box.half) spread += dot(h, h) > squared ? 1 : 0;
+  if (spread >= 2) return kBackdropBand;
+  return squared < kFirst ? 0 : 1 + std::ilogb(squared / kFirst) / 2;
+}
+
 SkyLook sky_look(const Asset* sky) {
   SkyLook s;
   if (!sky) return s;

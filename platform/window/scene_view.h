@@ -86,6 +86,13 @@ Frustum frustum_of(const float* view_proj);
 // True when no point of the box can be seen: it lies wholly outside one of the planes.
 bool outside(const Frustum& view, const Box& box);
 
+// Where a solid mesh comes in the order of drawing, given its squared distance from the eye:
+// bands of distance doubling from 24 m, near to far, so that what is in front hides the pixels
+// behind before they are shaded; a mesh that spreads around the eye in two directions (the
+// ground) is the backdrop, after every band, so that what stands on it hides it first.
+int draw_band(float squared_distance, const Box& box);
+inline constexpr int kBackdropBand = 1000;
+
 struct SkyLook {
   Color top{0.357f, 0.561f, 0.839f, 1}, horizon{0.812f, 0.890f, 0.961f, 1}, bottom{0.45f, 0.50f, 0.45f, 1};
   float fog = 0.0025f;

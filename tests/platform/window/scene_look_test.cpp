@@ -161,3 +161,33 @@ TEST(SceneView, WhatTheCameraCannotSeeIsLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+sd::window::Box box_of(sd::Vec3 centre, sd::Vec3 size) {
+  return {centre, {{size.x / 2, 0, 0}, {0, size.y / 2, 0}, {0, 0, size.z / 2}}};
+}
+
+}  // namespace
+
+// Near to far in bands; the ground under everything goes after all of them, while a long road
+// piece the eye stands over keeps the band of its distance.
+TEST(SceneView, DrawBandsGoNearToFarWithTheGroundLast) {
+  struct Case {
+    const char* what;
+    sd::window::Box box;
+    sd::Vec3 eye;
+    int band;
+  };
+  const Case cases[] = {
+      {"a car 6 m ahead", box_of({0, 0, 6}, {2, 1.5f, 4}), {0, 2, 0}, 0},
+      {"a wall 40 m ahead", box_of({3, 0, 40}, {0.5f, 1, 10}), {0, 2, 0}, 1},
+      {"a wall 100 m ahead", box_of({3, 0, 100}, {0.5f, 1, 10}), {0, 2, 0}, 3},
+      {"a 120 m road piece under the eye", box_of({0, -0.5f, 50}, {12, 1, 120}), {0, 2, 0}, 2},
+      {"the ground, 3 km across", box_of({0, -8.5f, 200}, {3000, 1, 3000}), {0, 2, 900}, sd::window::kBackdropBand},
+  };
+  for (const Case& c : cases) {
+    const sd::Vec3 d = c.box.centre - c.eye;
+    EXPECT_EQ(sd::window::draw_band(sd::dot(d, d), c.box), c.band) << c.what;
+  }
+}
