@@ -189,8 +189,8 @@ struct GameWindow::Impl {
   void render(World& world) {
     int w = 0, h = 0;
     drawable(w, h);
-    renderer->draw(world, w, h);
     const window::UiLayout layout = window::layout_ui(world, static_cast<float>(w), static_cast<float>(h));
+    renderer->draw(world, w, h, ui->opaque_boxes(world, layout, renderer->textures(), router));
     ui->draw(world, layout, renderer->textures(), router, ad_display(world));
   }
 

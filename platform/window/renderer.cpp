@@ -365,7 +365,29 @@ struct Renderer::Impl {
     draw_flat(v, glyphs->atlas());
   }
 
-  void draw_view(World& world, const Camera* cam, int width, int height) {
+  // Depth in front of everything where the interface will cover the view, so that no mesh or
+  // sky pixel there is shaded. `covered` is in window pixels; the view is `scale` of that.
+  void hide_covered(const std::vector<ScreenRect>& covered, float scale, int width, int height) {
+    if (covered.empty()) return;
+    const GlyphQuad none{0, 0, 0, 0, 0, 0, 0, 0};
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (const ScreenRect& r : covered) {
+      // Whole view pixels inside the box; y from the top in the box, from the bottom in GL.
+      const float x0 = std::ceil(r.x0 * scale), x1 = std::floor(r.x1 * scale);
+      const float y0 = std::ceil(r.y0 * scale), y1 = std::floor(r.y1 * scale);
+      if (x1 <= x0 || y1 <= y0) continue;
+      auto at = [&](float x, float y) { return glm::vec3(x / w * 2 - 1, 1 - y / h * 2, -1); };
+      push_quad(at(x0, y1), at(x1, y1), at(x1, y0), at(x0, y0), none, {1, 1, 1, 1});
+    }
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    draw_flat(View{glm::mat4(1), {}, {}}, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  }
+
+  void draw_view(World& world, const Camera* cam, int width, int height, const std::vector<ScreenRect>& covered = {},
+                 float cover_scale = 1) {
     matrices.clear();
     const SkyLook s = sky_look(world.sky());
     glViewport(0, 0, width, height);
@@ -381,6 +403,7 @@ struct Renderer::Impl {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // left-handed view: outward triangles turn clockwise on screen
     glDisable(GL_BLEND);
+    hide_covered(covered, cover_scale, width, height);
     std::vector<DrawItem> solid, see_through;
     const Frustum frustum = frustum_of(glm::value_ptr(v.view_proj));
     std::vector<Box> boxes;
@@ -487,7 +510,7 @@ void Renderer::set_glyphs(const GlyphSource* glyphs) { impl_->glyphs = glyphs; }
 void Renderer::set_debug_draw(bool on) { impl_->debug_draw = on; }
 TextureCache& Renderer::textures() { return impl_->textures; }
 
-void Renderer::draw(World& world, int width, int height) {
+void Renderer::draw(World& world, int width, int height, const std::vector<ScreenRect>& covered) {
   for (const Camera* cam : target_cameras(world)) {
     const GlTexture& t = impl_->textures.render_target(world, cam->target_texture);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
@@ -497,12 +520,12 @@ void Renderer::draw(World& world, int width, int height) {
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * impl_->render_scale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * impl_->render_scale)));
   if ((w < width || h < height) && impl_->scaled.bind(w, h)) {
-    impl_->draw_view(world, main_camera(world), w, h);
+    impl_->draw_view(world, main_camera(world), w, h, covered, static_cast<float>(w) / static_cast<float>(width));
     impl_->scaled.present(width, height);
     glViewport(0, 0, width, height);
     return;
   }
-  impl_->draw_view(world, main_camera(world), width, height);
+  impl_->draw_view(world, main_camera(world), width, height, covered);
 }
 
 void Renderer::set_render_scale(float scale) { impl_->render_scale = std::clamp(scale, kMinRenderScale, 1.0f); }

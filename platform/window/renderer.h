@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/window/ui_layout.h"
 
 namespace sd {
 class World;
@@ -29,8 +32,9 @@ class Renderer {
   TextureCache& textures();
   // The 3D view's internal resolution as a share of the window's, kMinRenderScale (game_window.h) to 1.
   void set_render_scale(float scale);
-  // Into the window's framebuffer, `width` x `height` pixels.
-  void draw(World& world, int width, int height);
+  // Into the window's framebuffer, `width` x `height` pixels. The interface drawn after it hides
+  // the `covered` boxes (window pixels, y down) with opaque colour: the main view leaves them out.
+  void draw(World& world, int width, int height, const std::vector<ScreenRect>& covered = {});
 
  private:
   struct Impl;

@@ -35,58 +35,81 @@ struct UiDrawer::Impl {
     for (const UiTextLine& l : ui_text_lines(*font, t, box, scale)) dl->AddText(font, l.size, l.at, to_u32(t.color), l.begin, l.end);
   }
 
-  void element(World& world, ImDrawList* dl, const UiElement& e, const UiLayout& layout, TextureCache& textures,
-               const InputRouter& input) {
+  // How an element's image or button is drawn this frame.
+  struct Look {
+    bool shown = false;  // an image or a button with some of it filled
     Color color{1, 1, 1, 1};
-    const bool has_look = e.image || e.button;
-    if (e.image) color = e.image->color;
-    if (!e.image && e.button) color = {0.88f, 0.88f, 0.88f, 1};
+    ImVec2 p0, p1;
+    const GlTexture* tex = nullptr;
+    bool turned = false;  // turned in the screen's plane
+    Vec3 right;
+    float fill = 1;
+    float rounding = 0;
+  };
+
+  static Look look_of(World& world, const UiElement& e, const UiLayout& layout, TextureCache& textures, const InputRouter& input) {
+    Look k;
+    if (e.image) k.color = e.image->color;
+    if (!e.image && e.button) k.color = {0.88f, 0.88f, 0.88f, 1};
     if (e.button) {
       if (!e.button->interactable)
-        color = tint(color, 0.78f, 0.5f);
+        k.color = tint(k.color, 0.78f, 0.5f);
       else if (input.mouse_pressed() == e.object)
-        color = tint(color, 0.78f);
+        k.color = tint(k.color, 0.78f);
       else if (e.box.contains(input.mouse_x(), input.mouse_y()) && input.mouse_pressed() == nullptr)
-        color = tint(color, 0.94f);
+        k.color = tint(k.color, 0.94f);
     }
     // A pedal held by a finger, a key or a pad looks pressed: darker and a little sunk.
     const PedalButton* pedal = e.object->get_component<PedalButton>();
     const bool held = pedal && pedal->enabled() && pedal->pressing;
-    if (held) color = tint(color, 0.72f);
-    if (has_look) {
-      const float sink = held ? std::min(e.box.width(), e.box.height()) * 0.04f : 0;
-      ImVec2 p0(e.box.x0 + sink, e.box.y0 + sink), p1(e.box.x1 - sink, e.box.y1 - sink);
-      float fill = 1;
-      if (e.image && e.image->fill_method == "horizontal") fill = std::clamp(e.image->fill, 0.0f, 1.0f);
-      p1.x = p0.x + (p1.x - p0.x) * fill;
-      const GlTexture* tex = e.image && !e.image->texture.empty() ? textures.find(world, e.image->texture) : nullptr;
-      const Vec3 turned = e.object->transform().right();
-      if (fill > 0 && (std::fabs(turned.y) > 1e-4f || turned.x < 0)) {
-        // An element turned in the screen's plane (a minimap that follows the car's heading)
-        // turns about its centre; y grows downward on the screen.
-        const float len = std::max(1e-6f, std::hypot(turned.x, turned.y));
-        const float c = turned.x / len, sn = turned.y / len;
-        const ImVec2 mid((p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f);
-        auto at = [&](float x, float y) {
-          const float dx = x - mid.x, dy = y - mid.y;
-          return ImVec2(mid.x + dx * c + dy * sn, mid.y - dx * sn + dy * c);
-        };
-        const ImVec2 a = at(p0.x, p0.y), b = at(p1.x, p0.y), d = at(p1.x, p1.y), q = at(p0.x, p1.y);
-        if (tex) {
-          const float v0 = tex->bottom_up ? 1.0f : 0.0f, v1 = 1.0f - v0;
-          dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), a, b, d, q, ImVec2(0, v0),
-                           ImVec2(fill, v0), ImVec2(fill, v1), ImVec2(0, v1), to_u32(color));
-        } else {
-          dl->AddQuadFilled(a, b, d, q, to_u32(color));
-        }
-      } else if (fill > 0) {
-        if (tex) {
-          const float v0 = tex->bottom_up ? 1.0f : 0.0f, v1 = 1.0f - v0;
-          dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), p0, p1, ImVec2(0, v0),
-                       ImVec2(fill, v1), to_u32(color));
-        } else {
-          dl->AddRectFilled(p0, p1, to_u32(color), e.button ? 6 * layout.scale : 0);
-        }
+    if (held) k.color = tint(k.color, 0.72f);
+    if (!e.image && !e.button) return k;
+    const float sink = held ? std::min(e.box.width(), e.box.height()) * 0.04f : 0;
+    k.p0 = ImVec2(e.box.x0 + sink, e.box.y0 + sink);
+    k.p1 = ImVec2(e.box.x1 - sink, e.box.y1 - sink);
+    if (e.image && e.image->fill_method == "horizontal") k.fill = std::clamp(e.image->fill, 0.0f, 1.0f);
+    k.p1.x = k.p0.x + (k.p1.x - k.p0.x) * k.fill;
+    k.tex = e.image && !e.image->texture.empty() ? textures.find(world, e.image->texture) : nullptr;
+    k.right = e.object->transform().right();
+    k.turned = std::fabs(k.right.y) > 1e-4f || k.right.x < 0;
+    k.rounding = e.button ? 6 * layout.scale : 0;
+    k.shown = k.fill > 0;
+    return k;
+  }
+
+  void element(World& world, ImDrawList* dl, const UiElement& e, const UiLayout& layout, TextureCache& textures,
+               const InputRouter& input) {
+    const Look k = look_of(world, e, layout, textures, input);
+    const ImVec2 p0 = k.p0, p1 = k.p1;
+    const float fill = k.fill;
+    const Color color = k.color;
+    const GlTexture* tex = k.tex;
+    if (k.shown && k.turned) {
+      // An element turned in the screen's plane (a minimap that follows the car's heading)
+      // turns about its centre; y grows downward on the screen.
+      const Vec3 turned = k.right;
+      const float len = std::max(1e-6f, std::hypot(turned.x, turned.y));
+      const float c = turned.x / len, sn = turned.y / len;
+      const ImVec2 mid((p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f);
+      auto at = [&](float x, float y) {
+        const float dx = x - mid.x, dy = y - mid.y;
+        return ImVec2(mid.x + dx * c + dy * sn, mid.y - dx * sn + dy * c);
+      };
+      const ImVec2 a = at(p0.x, p0.y), b = at(p1.x, p0.y), d = at(p1.x, p1.y), q = at(p0.x, p1.y);
+      if (tex) {
+        const float v0 = tex->bottom_up ? 1.0f : 0.0f, v1 = 1.0f - v0;
+        dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), a, b, d, q, ImVec2(0, v0),
+                         ImVec2(fill, v0), ImVec2(fill, v1), ImVec2(0, v1), to_u32(color));
+      } else {
+        dl->AddQuadFilled(a, b, d, q, to_u32(color));
+      }
+    } else if (k.shown) {
+      if (tex) {
+        const float v0 = tex->bottom_up ? 1.0f : 0.0f, v1 = 1.0f - v0;
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex->id)), p0, p1, ImVec2(0, v0),
+                     ImVec2(fill, v1), to_u32(color));
+      } else {
+        dl->AddRectFilled(p0, p1, to_u32(color), k.rounding);
       }
     }
     if (e.text) text(dl, *e.text, e.box, layout.scale);
@@ -153,6 +176,21 @@ void UiDrawer::draw(World& world, const UiLayout& layout, TextureCache& textures
   if (ads) impl_->ads(ImGui::GetForegroundDrawList(), *ads, layout);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+std::vector<ScreenRect> UiDrawer::opaque_boxes(World& world, const UiLayout& layout, TextureCache& textures,
+                                               const InputRouter& input) const {
+  std::vector<ScreenRect> out;
+  for (const UiElement& e : layout.elements) {
+    const Impl::Look k = Impl::look_of(world, e, layout, textures, input);
+    // Drawn as a plain opaque rectangle: its inside, short of the rounded corners and the
+    // edge pixels, shows none of what is behind it.
+    if (!k.shown || k.turned || k.tex || !(k.color.a >= 1.0f - 0.5f / 255)) continue;
+    const float in = k.rounding + 1;
+    const ScreenRect r{k.p0.x + in, k.p0.y + in, k.p1.x - in, k.p1.y - in};
+    if (r.x1 > r.x0 && r.y1 > r.y0) out.push_back(r);
+  }
+  return out;
 }
 
 float UiDrawer::layout_line(std::string_view text, std::vector<GlyphQuad>& out) const {

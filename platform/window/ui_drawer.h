@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window/glyphs.h"
+#include "platform/window/ui_layout.h"
 
 namespace sd {
 class World;
@@ -15,7 +17,6 @@ class AdDisplay;
 
 namespace sd::window {
 
-struct UiLayout;
 class TextureCache;
 class InputRouter;
 
@@ -29,6 +30,10 @@ class UiDrawer final : public GlyphSource {
   // Needs the GL context current.
   bool init(std::string& error);
   void draw(World& world, const UiLayout& layout, TextureCache& textures, const InputRouter& input, AdDisplay* ads);
+  // The parts of the screen that draw() covers with an opaque plain colour: the 3D view need
+  // not shade its pixels there.
+  std::vector<ScreenRect> opaque_boxes(World& world, const UiLayout& layout, TextureCache& textures,
+                                       const InputRouter& input) const;
 
   float layout_line(std::string_view text, std::vector<GlyphQuad>& out) const override;
   float line_height() const override;
