@@ -83,7 +83,12 @@ bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v
 // ---------------------------------------------------------------- Impl
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools are laid out in full when made (4096 of each by default: some 4 MB a world);
+  // past the pool it allocates as it goes, so a game's few hundred contacts need far less.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
