@@ -83,6 +83,32 @@ constexpr std::array<bool, std::size(kPrimitiveNames)> kSmoothMesh = [] {
   return a;
 }();
 
+// Near to far by bands of distance, each band grouped by shader variant and texture: the depth
+// test spares a software rasteriser most hidden pixels, and llvmpipe, which stores its whole
+// fragment state (some 30 KB) in the frame's drawing data at every change of program or
+// texture, stores a few dozen a frame instead of one a draw.
+void order_solids(std::vector<DrawItem>& items) {
+  for (DrawItem& d : items) d.band = draw_band(d.distance, d.box);
+  auto same_state = [](const DrawItem& a, const DrawItem& b) {
+    return a.band == b.band && a.look.unlit == b.look.unlit && kSmoothMesh[a.mesh] == kSmoothMesh[b.mesh] &&
+           a.look.texture == b.look.texture;
+  };
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    return std::tie(a.band, a.look.unlit, kSmoothMesh[a.mesh], a.look.texture, a.distance) <
+           std::tie(b.band, b.look.unlit, kSmoothMesh[b.mesh], b.look.texture, b.distance);
+  });
+  // Within a band, the groups in the order of their nearest member.
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t j = i;
+    while (j < items.size() && same_state(items[i], items[j])) ++j;
+    for (std::size_t k = i; k < j; ++k) items[k].group_distance = items[i].distance;
+    i = j;
+  }
+  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    return std::tie(a.band, a.group_distance) < std::tie(b.band, b.group_distance);
+  });
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -432,29 +458,7 @@ struct Renderer::Impl {
     const PixelRect lit_pixels = lamp_pixels(v.frame, lamps, width, height);
     set_lights(world, v, s, lit_pixels.empty() ? std::vector<PointLamp>{} : lamps);
     lit = nullptr;
-    // Near to far by bands of distance, each band grouped by shader variant and texture: the
-    // depth test spares a software rasteriser most hidden pixels, and llvmpipe, which stores its
-    // whole fragment state (some 30 KB) in the frame's drawing data at every change of program
-    // or texture, stores a few dozen a frame instead of one a draw.
-    for (DrawItem& d : solid) d.band = draw_band(d.distance, d.box);
-    auto same_state = [](const DrawItem& a, const DrawItem& b) {
-      return a.band == b.band && a.look.unlit == b.look.unlit && kSmoothMesh[a.mesh] == kSmoothMesh[b.mesh] &&
-             a.look.texture == b.look.texture;
-    };
-    std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) {
-      return std::tie(a.band, a.look.unlit, kSmoothMesh[a.mesh], a.look.texture, a.distance) <
-             std::tie(b.band, b.look.unlit, kSmoothMesh[b.mesh], b.look.texture, b.distance);
-    });
-    // Within a band, the groups in the order of their nearest member.
-    for (std::size_t i = 0; i < solid.size();) {
-      std::size_t j = i;
-      while (j < solid.size() && same_state(solid[i], solid[j])) ++j;
-      for (std::size_t k = i; k < j; ++k) solid[k].group_distance = solid[i].distance;
-      i = j;
-    }
-    std::stable_sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) {
-      return std::tie(a.band, a.group_distance) < std::tie(b.band, b.group_distance);
-    });
+    order_solids(solid);
     for (const DrawItem& d : solid) draw_item(world, d, false);
     // The meshes a point light reaches again, with the light loop, on the pixels its reach can
     // cover only: the same depths pass LEQUAL, and the rest of the screen keeps the cheap shading.
