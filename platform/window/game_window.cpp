@@ -19,6 +19,7 @@
 #include "platform/window/input_router.h"
 #include "platform/window/layout_check.h"
 #include "platform/window/png_file.h"
+#include "platform/window/raster_threads.h"
 #include "platform/window/renderer.h"
 #include "platform/window/sdk_ad_display.h"
 #include "platform/window/ui_drawer.h"
@@ -266,6 +267,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, Failure& wh
     detail = SDL_GetError();
     return nullptr;
   }
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) window::spread_raster_threads(name);
   // Our own cap paces the frames; vsync only where a cap is wanted at all.
   if (o.fps_cap == 0 || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(o.fps_cap == 0 ? 0 : 1);
   s.renderer = std::make_unique<window::Renderer>();
