@@ -43,9 +43,14 @@ std::vector<ThreadCpus> raster_threads_of(pid_t pid) {
   return out;
 }
 
+struct Started {
+  bool drew = false;  // it printed its first frame
+  std::vector<ThreadCpus> threads;
+};
+
 // Starts the game on CPUs `cpus` with `extra_env`, waits for its first drawn frame, and returns
 // its raster threads then.
-std::vector<ThreadCpus> game_threads_on(const std::string& cpus, const std::string& extra_env, const fs::path& dir) {
+Started game_threads_on(const std::string& cpus, const std::string& extra_env, const fs::path& dir) {
   std::ofstream(dir / "s.sds") << "frames 2\nget frame\nframes 100000\n";
   int out[2];
   if (pipe(out) != 0) return {};
@@ -66,7 +71,7 @@ std::vector<ThreadCpus> game_threads_on(const std::string& cpus, const std::stri
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
-  std::vector<ThreadCpus> threads;
+  Started started;
   if (spawned == 0) {
     // env and taskset exec the game in the same process: its first printed frame means the
     // window, and the raster threads with it, are up.
@@ -74,7 +79,7 @@ std::vector<ThreadCpus> game_threads_on(const std::string& cpus, const std::stri
     char line[256];
     while (std::fgets(line, sizeof line, f))
       if (std::string(line).find("\"frame\"") != std::string::npos) {
-        threads = raster_threads_of(pid);
+        started = {true, raster_threads_of(pid)};
         break;
       }
     kill(pid, SIGKILL);
@@ -83,7 +88,7 @@ std::vector<ThreadCpus> game_threads_on(const std::string& cpus, const std::stri
   } else {
     close(out[0]);
   }
-  return threads;
+  return started;
 }
 
 TEST(RasterThreads, EachGetsACpuOfItsOwnWhenLlvmpipeRunsOnePerCpu) {
@@ -100,7 +105,9 @@ TEST(RasterThreads, EachGetsACpuOfItsOwnWhenLlvmpipeRunsOnePerCpu) {
   };
   for (const Case& c : {Case{"", 2, true}, Case{"LP_NUM_THREADS=3", 3, false}}) {
     SCOPED_TRACE(c.env);
-    const std::vector<ThreadCpus> threads = game_threads_on(two, c.env, dir);
+    const Started started = game_threads_on(two, c.env, dir);
+    ASSERT_TRUE(started.drew) << "the game did not draw a frame";
+    const std::vector<ThreadCpus>& threads = started.threads;
     if (threads.empty() && c.spread) {
       GTEST_SKIP() << "the GL driver here is not llvmpipe";
     }
