@@ -15,8 +15,12 @@ namespace {
 
 constexpr std::string_view kPrefix = "llvmpipe-";
 
-}  // namespace
+struct RasterThread {
+  int index = 0;  // llvmpipe-INDEX
+  int tid = 0;
+};
 
+// The process's threads that llvmpipe named as its raster threads, by index.
 std::vector<RasterThread> raster_threads() {
   std::vector<RasterThread> out;
   std::error_code ec;
@@ -35,6 +39,8 @@ std::vector<RasterThread> raster_threads() {
   std::sort(out.begin(), out.end(), [](const RasterThread& a, const RasterThread& b) { return a.index < b.index; });
   return out;
 }
+
+}  // namespace
 
 std::vector<int> cpus_of(int tid) {
   cpu_set_t set;

@@ -9,14 +9,6 @@
 
 namespace sd::window {
 
-struct RasterThread {
-  int index = 0;  // llvmpipe-INDEX
-  int tid = 0;
-};
-
-// The process's threads that llvmpipe named as its raster threads, by index.
-std::vector<RasterThread> raster_threads();
-
 // Gives raster thread i the i-th CPU of the process's set, when llvmpipe sized its threads to
 // that set (one each); otherwise leaves them be. `renderer` is GL_RENDERER. Returns how many
 // threads it placed.
