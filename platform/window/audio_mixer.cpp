@@ -20,12 +20,21 @@ const SoundClip& AudioMixer::clip_for(World& world, const Asset& asset) {
 
 void AudioMixer::sync(World& world) {
   listener_ = world.listener_volume();
+  const double now = world.time().unscaled_time;
   std::vector<Voice> next;
   for (const AudioSource* s : world.components_of<AudioSource>()) {
-    if (!s->is_playing() || !s->clip) continue;
+    if (!s->clip) continue;
     auto old = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
       return v.source == s && v.clip_asset == s->clip && v.plays == s->plays();
     });
+    if (!s->is_playing()) {
+      // A one-shot whose time ran out while a late frame kept its end unmixed still plays
+      // that end; one the game stopped early does not.
+      if (old != voices_.end() && !old->loop && old->position < old->clip->samples.size() &&
+          now - s->started_at() >= static_cast<double>(old->clip->samples.size()) / rate_)
+        next.push_back(*old);
+      continue;
+    }
     Voice v = old != voices_.end() ? *old : Voice{s, s->clip, s->plays(), &clip_for(world, *s->clip), 0, false, 1};
     v.loop = s->loop;
     v.gain = std::clamp(s->volume, 0.0f, 1.0f);

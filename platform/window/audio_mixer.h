@@ -1,6 +1,7 @@
 #pragma once
 // Mixes the world's playing audio sources into one mono stream: a voice per playing source,
-// restarted when the source is played again, dropped when it stops; clips are synthesised
+// restarted when the source is played again, dropped when it stops (a one-shot that ran its
+// time out during a late frame first plays what is left of it); clips are synthesised
 // once per sound asset. The listener volume scales everything.
 
 #include <cstddef>

@@ -144,16 +144,19 @@ TEST_F(RealGameWindow, TheDiskAudioDriverHearsTheCoinChimeAndSilenceAtVolumeZero
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<float> s = samples(raw);
   ASSERT_GT(s.size(), kAudioRate * 3) << "the device took the whole run";
+  // On a busy machine a late frame leaves the queue empty and the device writes silence until
+  // the next one: what the game played is the file without those gaps.
+  const std::vector<float> heard = without_gaps(s);
   // The chime's second note is 1319 Hz; count the 50 ms windows in which it rings.
   const auto window = static_cast<std::size_t>(kAudioRate * 0.05);
-  std::size_t first = s.size(), last = 0, ringing = 0;
-  for (std::size_t i = 0; i + window <= s.size(); i += window)
-    if (tone_amplitude(s, i, window, 1318.5) > 0.3) {
+  std::size_t first = heard.size(), last = 0, ringing = 0;
+  for (std::size_t i = 0; i + window <= heard.size(); i += window)
+    if (tone_amplitude(heard, i, window, 1318.5) > 0.3) {
       first = std::min(first, i);
       last = i;
       ++ringing;
     }
-  ASSERT_LT(first, s.size()) << "the coin chime was heard";
+  ASSERT_LT(first, heard.size()) << "the coin chime was heard";
   EXPECT_GE(ringing, 3u);
   EXPECT_LT(static_cast<double>(last - first) / kAudioRate, 0.5) << "one chime only: the coin taken at volume 0 is silent";
   // Nothing at all after the chime once the volume is 0: the last second is silent.

@@ -89,7 +89,8 @@ TEST(SoundSynth, DurationVolumeEnvelopeAndFaults) {
 
 constexpr const char* kSources = R"({"objects": [
   {"name": "coin", "components": [{"type": "AudioSource", "clip": "beep"}]},
-  {"name": "engine", "components": [{"type": "AudioSource", "clip": "hum", "loop": true, "volume": 0.5}]}
+  {"name": "engine", "components": [{"type": "AudioSource", "clip": "hum", "loop": true, "volume": 0.5}]},
+  {"name": "chime", "components": [{"type": "AudioSource", "clip": "chime"}]}
 ]})";
 
 class Mixer : public ::testing::Test {
@@ -97,6 +98,7 @@ class Mixer : public ::testing::Test {
   void SetUp() override {
     w->assets().add(sound(R"({"wave": "square", "freq": 500, "length": 0.2, "attack": 0, "release": 0, "volume": 0.5})", "beep"));
     w->assets().add(sound(R"({"wave": "square", "freq": 100, "length": 0.1, "attack": 0, "release": 0})", "hum"));
+    w->assets().add(sound(R"({"wave": "square", "freq": 500, "length": 0.3, "duration": 0.3, "attack": 0, "release": 0, "volume": 0.5})", "chime"));
     w.load_text(kSources);
   }
   // Mixes `seconds` of sound after syncing with the world.
@@ -138,6 +140,27 @@ TEST_F(Mixer, PlaysStopsLoopsAndFollowsTheListenerVolume) {
   w.object("engine").set_active(false);
   mixer.sync(*w);
   EXPECT_EQ(mixer.voice_count(), 0u) << "a hidden source stops";
+}
+
+// The source of a 0.3 s one-shot stops itself by the clock: a frame that comes 0.5 s late finds
+// it stopped with most of the clip never mixed, and that rest still sounds; a stop the game asks
+// for silences it at once.
+TEST_F(Mixer, AOneShotWhoseTimeRanOutDuringALateFrameStillPlaysToItsEnd) {
+  auto& chime = w.component<sd::AudioSource>("chime");
+  chime.play();
+  EXPECT_NEAR(rms(listen(0.05), 0, 0.05), 0.5, 0.02);
+  w.step(1, 0.5f);
+  ASSERT_FALSE(chime.is_playing()) << "the clock ran past the clip's length";
+  auto s = listen(0.4);
+  EXPECT_NEAR(rms(s, 0, 0.24), 0.5, 0.02) << "the rest of the clip";
+  EXPECT_EQ(rms(s, 0.26, 0.4), 0) << "and then silence";
+  mixer.sync(*w);
+  EXPECT_EQ(mixer.voice_count(), 0u) << "a played-out voice is dropped";
+
+  chime.play();
+  listen(0.05);
+  chime.stop();
+  EXPECT_EQ(rms(listen(0.1), 0, 0.1), 0) << "stopped by the game";
 }
 
 }  // namespace

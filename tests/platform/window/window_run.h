@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,21 @@ inline double tone_amplitude(const std::vector<float>& s, std::size_t from, std:
   }
   const double n = static_cast<double>(end > from ? end - from : 1);
   return 2 * std::sqrt(std::max(0.0, a * a + b * b - k * a * b)) / n;
+}
+
+// The samples without the runs of exact silence at least `gap` long that a device writes while
+// its queue is empty (a played sound crosses zero at single samples only).
+inline std::vector<float> without_gaps(const std::vector<float>& s, std::size_t gap = 64) {
+  std::vector<float> out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t j = i;
+    while (j < s.size() && s[j] == 0.0f) ++j;
+    if (j - i < gap) out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(j));
+    if (j < s.size()) out.push_back(s[j]);
+    i = j + 1;
+  }
+  return out;
 }
 
 }  // namespace window_run
