@@ -245,7 +245,7 @@ struct Renderer::Impl {
     glUniform3fv(p.uniform("u_ambient_bottom"), 1, glm::value_ptr(frame.ambient_bottom));
     glUniform3fv(p.uniform("u_eye"), 1, glm::value_ptr(frame.eye));
     glUniform3fv(p.uniform("u_fog_color"), 1, glm::value_ptr(frame.fog_color));
-    glUniform1f(p.uniform("u_fog_density"), frame.fog_density);
+    glUniform1f(p.uniform("u_fog_exp2"), -frame.fog_density / std::log(2.0f));
     glUniformMatrix4fv(p.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
     if (variant & kTextured) glUniform1i(p.uniform("u_texture"), 0);
     return p;
@@ -278,7 +278,7 @@ struct Renderer::Impl {
       GLsizei n = 0;
       for (const PointLamp& l : frame.lamps)
         if (reaches(l, d.box)) {
-          pos[static_cast<std::size_t>(n)] = glm::vec4(gv(l.position), l.range);
+          pos[static_cast<std::size_t>(n)] = glm::vec4(gv(l.position) - frame.eye, l.range);
           col[static_cast<std::size_t>(n)] = gc(l.color);
           ++n;
         }

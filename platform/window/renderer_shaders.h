@@ -33,7 +33,8 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient_top;
 uniform vec3 u_ambient_bottom;
-out vec3 v_world;
+uniform vec3 u_eye;
+out vec3 v_rel;  // from the eye: the fog needs no subtraction per pixel
 flat out vec4 v_color;  // a fragment uniform would change the fragment state at every draw
 #ifdef TEXTURED
 out vec2 v_uv;
@@ -48,7 +49,7 @@ flat out vec3 v_normal;
 #endif
 void main() {
   vec4 w = u_model * vec4(a_pos, 1.0);
-  v_world = w.xyz;
+  v_rel = w.xyz - u_eye;
   v_color = u_color;
 #ifdef TEXTURED
   v_uv = a_uv * u_tiling;
@@ -68,7 +69,7 @@ void main() {
 )";
 
 inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 v_world;
+in vec3 v_rel;
 flat in vec4 v_color;
 #ifdef TEXTURED
 in vec2 v_uv;
@@ -88,11 +89,10 @@ uniform vec3 u_sun_color;
 uniform vec3 u_ambient_top;
 uniform vec3 u_ambient_bottom;
 uniform int u_point_count;
-uniform vec4 u_point_pos[8];
+uniform vec4 u_point_pos[8];  // from the eye, and the range
 uniform vec3 u_point_color[8];
-uniform vec3 u_eye;
 uniform vec3 u_fog_color;
-uniform float u_fog_density;
+uniform float u_fog_exp2;  // minus the fog's density over ln 2: the fog leaves exp2 of this per metre
 void main() {
 #ifdef TEXTURED
   vec4 tex = texture(u_texture, v_uv);
@@ -115,7 +115,7 @@ void main() {
 #ifdef POINT_LIGHTS
   vec3 points = vec3(0.0);
   for (int i = 0; i < u_point_count; ++i) {
-    vec3 d = u_point_pos[i].xyz - v_world;
+    vec3 d = u_point_pos[i].xyz - v_rel;
     float dist = length(d);
     float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
     points += u_point_color[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.2);
@@ -124,8 +124,8 @@ void main() {
 #endif
   vec3 c = lit * tex.rgb;
 #endif
-  float f = 1.0 - exp(-u_fog_density * length(v_world - u_eye));
-  frag = vec4(mix(c, u_fog_color, clamp(f, 0.0, 1.0)), v_color.a * tex.a);
+  // The share of its own colour a pixel keeps: exp(-density * distance), within [0, 1].
+  frag = vec4(mix(u_fog_color, c, exp2(u_fog_exp2 * length(v_rel))), v_color.a * tex.a);
 }
 )";
 
