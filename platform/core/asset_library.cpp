@@ -11,6 +11,7 @@ const Value* Asset::get(const std::string& key) const {
 }
 
 void Asset::set(const std::string& key, Value value) {
+  ++revision;
   for (auto& [k, v] : props)
     if (k == key) {
       v = std::move(value);
@@ -21,7 +22,9 @@ void Asset::set(const std::string& key, Value value) {
 
 Asset& AssetLibrary::add(Asset asset) {
   if (Asset* existing = find(asset.kind, asset.name)) {
+    const unsigned revision = existing->revision + 1;
     *existing = std::move(asset);
+    existing->revision = revision;
     return *existing;
   }
   assets_.push_back(std::move(asset));

@@ -14,6 +14,9 @@ struct Asset {
   std::string kind;  // "material", "texture", "sky", "sound", ...
   std::string name;
   Value::Object props;
+  // Counts the changes made through set() or by replacing it, so that a reader may keep what
+  // it worked out from the props until they change.
+  unsigned revision = 0;
 
   const Value* get(const std::string& key) const;
   void set(const std::string& key, Value value);

@@ -21,6 +21,7 @@
 #include "platform/window/gl_program.h"
 #include "platform/window/gl_textures.h"
 #include "platform/window/glyphs.h"
+#include "platform/window/look_cache.h"
 #include "platform/window/mesh_builder.h"
 #include "platform/window/renderer_shaders.h"
 #include "platform/window/scaled_target.h"
@@ -53,12 +54,20 @@ struct View {
 struct DrawItem {
   std::size_t mesh;
   glm::mat4 model;
-  MaterialLook look;
+  Color color;
+  const GlTexture* texture = nullptr;
+  float tiling_u = 1, tiling_v = 1;
+  bool unlit = false;
   float distance;  // squared, from the eye to the centre
   int band = 0;    // draw_band(distance, box)
   float group_distance = 0;  // of the nearest draw in its band with the same shader and texture
   Box box;
   bool point_lit;  // some point light reaches it
+};
+
+// Where the lit shader's per-draw values go, looked up once per variant.
+struct LitSlots {
+  int model = -1, normal_matrix = -1, color = -1, tiling = -1, point_count = -1, point_pos = -1, point_color = -1;
 };
 
 // What every variant of the lit shader gets once a view.
@@ -87,25 +96,25 @@ constexpr std::array<bool, std::size(kPrimitiveNames)> kSmoothMesh = [] {
 // test spares a software rasteriser most hidden pixels, and llvmpipe, which stores its whole
 // fragment state (some 30 KB) in the frame's drawing data at every change of program or
 // texture, stores a few dozen a frame instead of one a draw.
-void order_solids(std::vector<DrawItem>& items) {
-  for (DrawItem& d : items) d.band = draw_band(d.distance, d.box);
+// The items are sorted by address, not moved: a draw item is a few hundred bytes.
+void order_solids(std::vector<DrawItem*>& items) {
+  for (DrawItem* d : items) d->band = draw_band(d->distance, d->box);
   auto same_state = [](const DrawItem& a, const DrawItem& b) {
-    return a.band == b.band && a.look.unlit == b.look.unlit && kSmoothMesh[a.mesh] == kSmoothMesh[b.mesh] &&
-           a.look.texture == b.look.texture;
+    return a.band == b.band && a.unlit == b.unlit && kSmoothMesh[a.mesh] == kSmoothMesh[b.mesh] && a.texture == b.texture;
   };
-  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-    return std::tie(a.band, a.look.unlit, kSmoothMesh[a.mesh], a.look.texture, a.distance) <
-           std::tie(b.band, b.look.unlit, kSmoothMesh[b.mesh], b.look.texture, b.distance);
+  std::sort(items.begin(), items.end(), [](const DrawItem* a, const DrawItem* b) {
+    return std::tie(a->band, a->unlit, kSmoothMesh[a->mesh], a->texture, a->distance) <
+           std::tie(b->band, b->unlit, kSmoothMesh[b->mesh], b->texture, b->distance);
   });
   // Within a band, the groups in the order of their nearest member.
   for (std::size_t i = 0; i < items.size();) {
     std::size_t j = i;
-    while (j < items.size() && same_state(items[i], items[j])) ++j;
-    for (std::size_t k = i; k < j; ++k) items[k].group_distance = items[i].distance;
+    while (j < items.size() && same_state(*items[i], *items[j])) ++j;
+    for (std::size_t k = i; k < j; ++k) items[k]->group_distance = items[i]->distance;
     i = j;
   }
-  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-    return std::tie(a.band, a.group_distance) < std::tie(b.band, b.group_distance);
+  std::stable_sort(items.begin(), items.end(), [](const DrawItem* a, const DrawItem* b) {
+    return std::tie(a->band, a->group_distance) < std::tie(b->band, b->group_distance);
   });
 }
 
@@ -115,6 +124,7 @@ struct Renderer::Impl {
   // The lit shader's variants by their switches (an unlit one has no other switch): a software
   // rasteriser runs every branch of a shader, so each mesh gets the one that does only its work.
   std::array<GlProgram, kLitVariants> lit_variants;
+  std::array<LitSlots, kLitVariants> lit_slots;
   std::array<unsigned, kLitVariants> lit_serial{};
   GlProgram* lit = nullptr;  // the program in use
   FrameLights frame;
@@ -124,11 +134,16 @@ struct Renderer::Impl {
   std::array<GpuMesh, std::size(kPrimitiveNames)> meshes{};
   GLuint sky_vao = 0, flat_vao = 0, flat_vbo = 0;
   TextureCache textures;
+  LookCache looks;
+  std::vector<DrawItem> items;  // kept from frame to frame, as are the lists below
+  std::vector<DrawItem*> solid, see_through;
+  std::vector<Box> lit_boxes;
   const GlyphSource* glyphs = nullptr;
   std::unordered_map<const Transform*, glm::mat4> matrices;
   std::vector<FlatVertex> flat_vertices;
   std::vector<GlyphQuad> quads;
   bool debug_draw = false;
+  unsigned look_frame = 0;
 
   ~Impl() {
     for (auto& m : meshes) {
@@ -252,23 +267,24 @@ struct Renderer::Impl {
   }
 
   // With `points`, the lamps that reach the mesh light it too, each mesh paying only for those.
-  void draw_item(World& world, const DrawItem& d, bool points) {
-    const GlTexture* tex = d.look.texture.empty() ? nullptr : textures.find(world, d.look.texture);
+  void draw_item(const DrawItem& d, bool points) {
+    const GlTexture* tex = d.texture;
     unsigned variant = tex ? unsigned{kTextured} : 0u;
-    if (d.look.unlit) {
+    if (d.unlit) {
       variant |= kUnlit;
     } else {
       if (kSmoothMesh[d.mesh]) variant |= kSmooth;
       if (points) variant |= kPointLit;
     }
-    GlProgram& p = use_lit(variant);
-    glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.model));
+    use_lit(variant);
+    const LitSlots& at = lit_slots[variant];
+    glUniformMatrix4fv(at.model, 1, GL_FALSE, glm::value_ptr(d.model));
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix3fv(p.uniform("u_normal_matrix"), 1, GL_FALSE, glm::value_ptr(nm));
-    const Color c = d.look.color;
-    glUniform4f(p.uniform("u_color"), c.r, c.g, c.b, c.a);
+    glUniformMatrix3fv(at.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
+    const Color c = d.color;
+    glUniform4f(at.color, c.r, c.g, c.b, c.a);
     if (tex) {
-      glUniform2f(p.uniform("u_tiling"), d.look.tiling_u, d.look.tiling_v);
+      glUniform2f(at.tiling, d.tiling_u, d.tiling_v);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex->id);
     }
@@ -282,9 +298,9 @@ struct Renderer::Impl {
           col[static_cast<std::size_t>(n)] = gc(l.color);
           ++n;
         }
-      glUniform1i(p.uniform("u_point_count"), n);
-      glUniform4fv(p.uniform("u_point_pos"), n, glm::value_ptr(pos[0]));
-      glUniform3fv(p.uniform("u_point_color"), n, glm::value_ptr(col[0]));
+      glUniform1i(at.point_count, n);
+      glUniform4fv(at.point_pos, n, glm::value_ptr(pos[0]));
+      glUniform3fv(at.point_color, n, glm::value_ptr(col[0]));
     }
     const GpuMesh& m = meshes[d.mesh];
     glBindVertexArray(m.vao);
@@ -359,9 +375,9 @@ struct Renderer::Impl {
       DrawItem d{};
       d.mesh = static_cast<std::size_t>(sphere - std::begin(kPrimitiveNames));
       d.model = glm::scale(glm::translate(glm::mat4(1), gv(s.center)), glm::vec3(s.radius * 2));
-      d.look.color = s.color;
-      d.look.unlit = true;
-      draw_item(world, d, false);
+      d.color = s.color;
+      d.unlit = true;
+      draw_item(d, false);
     }
   }
 
@@ -430,44 +446,61 @@ struct Renderer::Impl {
     glFrontFace(GL_CW);  // left-handed view: outward triangles turn clockwise on screen
     glDisable(GL_BLEND);
     hide_covered(covered, cover_scale, width, height);
-    std::vector<DrawItem> solid, see_through;
     const Frustum frustum = frustum_of(glm::value_ptr(v.view_proj));
-    std::vector<Box> boxes;
+    ++look_frame;
+    items.clear();
+    lit_boxes.clear();
     for (const MeshRenderer* mr : world.components_of<MeshRenderer>()) {
       if (!mr->is_active_and_enabled() || !cam->draws(mr->layer)) continue;
       const auto* it = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), mr->mesh);
       if (it == std::end(kPrimitiveNames)) continue;
-      DrawItem d{static_cast<std::size_t>(it - std::begin(kPrimitiveNames)), world_matrix(mr->transform()), {}, 0, 0, 0, {}, false};
+      DrawItem d{};
+      d.mesh = static_cast<std::size_t>(it - std::begin(kPrimitiveNames));
+      d.model = world_matrix(mr->transform());
       const glm::vec3 p(d.model[3]);
       auto half = [&](int i) { return Vec3{d.model[i].x * 0.5f, d.model[i].y * 0.5f, d.model[i].z * 0.5f}; };
       d.box = {{p.x, p.y, p.z}, {half(0), half(1), half(2)}};
       // What the camera cannot see costs neither the driver's vertex work nor its drawing data.
       if (outside(frustum, d.box)) continue;
-      d.look = glow_look(material_look(*mr), mr->glow);
+      MaterialLook look;
+      if (mr->material) {
+        const LookCache::Entry& e = looks.of(world, textures, *mr->material, look_frame);
+        look = e.look;
+        d.texture = e.texture;
+      } else {
+        look.color = mr->color;
+      }
+      look = glow_look(std::move(look), mr->glow);
+      d.color = look.color;
+      d.unlit = look.unlit;
+      d.tiling_u = look.tiling_u;
+      d.tiling_v = look.tiling_v;
       d.distance = glm::dot(p - v.eye, p - v.eye);
-      if (!d.look.unlit) boxes.push_back(d.box);
-      (d.look.color.a < 0.999f ? see_through : solid).push_back(std::move(d));
+      if (!d.unlit) lit_boxes.push_back(d.box);
+      items.push_back(d);
     }
+    solid.clear();
+    see_through.clear();
+    for (DrawItem& d : items) (d.color.a < 0.999f ? see_through : solid).push_back(&d);
     // A parallel view (the minimap) is drawn without lamps: their pixel rects assume perspective.
     const std::vector<PointLamp> lamps = cam->orthographic_size > 0
                                              ? std::vector<PointLamp>{}
-                                             : lamps_in_reach(world, boxes, {v.eye.x, v.eye.y, v.eye.z}, kMaxPointLights);
-    for (auto* list : {&solid, &see_through})
-      for (DrawItem& d : *list)
-        d.point_lit = !d.look.unlit && std::any_of(lamps.begin(), lamps.end(), [&](const PointLamp& l) { return reaches(l, d.box); });
+                                             : lamps_in_reach(world, lit_boxes, {v.eye.x, v.eye.y, v.eye.z}, kMaxPointLights);
+    for (DrawItem& d : items)
+      d.point_lit = !d.unlit && std::any_of(lamps.begin(), lamps.end(), [&](const PointLamp& l) { return reaches(l, d.box); });
     const PixelRect lit_pixels = lamp_pixels(v.frame, lamps, width, height);
     set_lights(world, v, s, lit_pixels.empty() ? std::vector<PointLamp>{} : lamps);
     lit = nullptr;
     order_solids(solid);
-    for (const DrawItem& d : solid) draw_item(world, d, false);
+    for (const DrawItem* d : solid) draw_item(*d, false);
     // The meshes a point light reaches again, with the light loop, on the pixels its reach can
     // cover only: the same depths pass LEQUAL, and the rest of the screen keeps the cheap shading.
     if (!lit_pixels.empty()) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(lit_pixels.x0, lit_pixels.y0, lit_pixels.x1 - lit_pixels.x0, lit_pixels.y1 - lit_pixels.y0);
       glDepthMask(GL_FALSE);
-      for (const DrawItem& d : solid)
-        if (d.point_lit) draw_item(world, d, true);
+      for (const DrawItem* d : solid)
+        if (d->point_lit) draw_item(*d, true);
       glDepthMask(GL_TRUE);
       glDisable(GL_SCISSOR_TEST);
     }
@@ -479,9 +512,9 @@ struct Renderer::Impl {
     draw_lines(world, *cam, v);
     if (debug_draw) draw_gizmos(world, v);
     glDepthMask(GL_FALSE);
-    std::sort(see_through.begin(), see_through.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    std::sort(see_through.begin(), see_through.end(), [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; });
     lit = nullptr;
-    for (const DrawItem& d : see_through) draw_item(world, d, d.point_lit && !lit_pixels.empty());
+    for (const DrawItem* d : see_through) draw_item(*d, d->point_lit && !lit_pixels.empty());
     draw_texts(world, v);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -502,7 +535,10 @@ bool Renderer::init(std::string& error) {
         vs = shaders::with_define(vs.c_str(), kVariantDefines[bit]);
         fs = shaders::with_define(fs.c_str(), kVariantDefines[bit]);
       }
-    if (!impl_->lit_variants[variant].build(vs.c_str(), fs.c_str(), error)) return false;
+    GlProgram& p = impl_->lit_variants[variant];
+    if (!p.build(vs.c_str(), fs.c_str(), error)) return false;
+    impl_->lit_slots[variant] = {p.uniform("u_model"), p.uniform("u_normal_matrix"), p.uniform("u_color"), p.uniform("u_tiling"),
+                                 p.uniform("u_point_count"), p.uniform("u_point_pos"), p.uniform("u_point_color")};
   }
   if (!impl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
   if (!impl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error)) return false;

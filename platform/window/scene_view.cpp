@@ -41,12 +41,14 @@ std::vector<const Camera*> target_cameras(World& world) {
 }
 
 MaterialLook material_look(const MeshRenderer& mesh) {
+  if (mesh.material) return material_look(*mesh.material);
   MaterialLook m;
-  if (!mesh.material) {
-    m.color = mesh.color;
-    return m;
-  }
-  const Asset& a = *mesh.material;
+  m.color = mesh.color;
+  return m;
+}
+
+MaterialLook material_look(const Asset& a) {
+  MaterialLook m;
   read_color(a, "color", m.color);
   if (const Value* t = a.get("texture"); t && t->is_string()) m.texture = t->as_string();
   if (const Value* t = a.get("tiling")) {

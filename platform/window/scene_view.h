@@ -35,6 +35,7 @@ struct MaterialLook {
   bool unlit = false;
 };
 MaterialLook material_look(const MeshRenderer& mesh);
+MaterialLook material_look(const Asset& material);
 // The look of a lamp's glass (MeshRenderer::glow): unchanged while its light is off, else
 // unlit and blended toward the light's colour by its intensity.
 MaterialLook glow_look(MaterialLook look, const Light* glow);
