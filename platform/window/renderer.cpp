@@ -63,11 +63,22 @@ struct DrawItem {
   float group_distance = 0;  // of the nearest draw in its band with the same shader and texture
   Box box;
   bool point_lit;  // some point light reaches it
+  std::size_t instance = 0;  // its place in the view's instance buffer
 };
 
-// Where the lit shader's per-draw values go, looked up once per variant.
+// What the lit shader reads per instance (locations 3 to 11).
+struct Instance {
+  float model[16];
+  float normal_matrix[9];
+  float color[4];
+  float tiling[2];
+  float unused;
+};
+static_assert(sizeof(Instance) == 32 * sizeof(float));
+
+// Where the point lights go, looked up once per variant.
 struct LitSlots {
-  int model = -1, normal_matrix = -1, color = -1, tiling = -1, point_count = -1, point_pos = -1, point_color = -1;
+  int point_count = -1, point_pos = -1, point_color = -1;
 };
 
 // What every variant of the lit shader gets once a view.
@@ -113,9 +124,14 @@ void order_solids(std::vector<DrawItem*>& items) {
     for (std::size_t k = i; k < j; ++k) items[k]->group_distance = items[i]->distance;
     i = j;
   }
+  // Each group's meshes of one kind together, near to far among themselves: one draw each.
   std::stable_sort(items.begin(), items.end(), [](const DrawItem* a, const DrawItem* b) {
-    return std::tie(a->band, a->group_distance) < std::tie(b->band, b->group_distance);
+    return std::tie(a->band, a->group_distance, a->mesh) < std::tie(b->band, b->group_distance, b->mesh);
   });
+}
+
+bool same_run(const DrawItem& a, const DrawItem& b) {
+  return a.mesh == b.mesh && a.unlit == b.unlit && a.texture == b.texture;
 }
 
 }  // namespace
@@ -132,7 +148,8 @@ struct Renderer::Impl {
   float render_scale = 1;
   ScaledTarget scaled;
   std::array<GpuMesh, std::size(kPrimitiveNames)> meshes{};
-  GLuint sky_vao = 0, flat_vao = 0, flat_vbo = 0;
+  GLuint sky_vao = 0, flat_vao = 0, flat_vbo = 0, instance_vbo = 0;
+  std::vector<Instance> instances;
   TextureCache textures;
   LookCache looks;
   std::vector<DrawItem> items;  // kept from frame to frame, as are the lists below
@@ -151,6 +168,7 @@ struct Renderer::Impl {
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ebo);
     }
+    glDeleteBuffers(1, &instance_vbo);
     glDeleteVertexArrays(1, &sky_vao);
     glDeleteVertexArrays(1, &flat_vao);
     glDeleteBuffers(1, &flat_vbo);
@@ -183,8 +201,13 @@ struct Renderer::Impl {
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
       glEnableVertexAttribArray(2);
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+      for (GLuint a = 3; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
       g.count = static_cast<GLsizei>(d.indices.size());
     }
+    glGenBuffers(1, &instance_vbo);
     glGenVertexArrays(1, &sky_vao);
     glGenVertexArrays(1, &flat_vao);
     glBindVertexArray(flat_vao);
@@ -266,8 +289,28 @@ struct Renderer::Impl {
     return p;
   }
 
-  // With `points`, the lamps that reach the mesh light it too, each mesh paying only for those.
-  void draw_item(const DrawItem& d, bool points) {
+  // The item's place, colour and tiling for the lit shader.
+  void add_instance(DrawItem& d) {
+    d.instance = instances.size();
+    Instance& in = instances.emplace_back();
+    std::copy_n(glm::value_ptr(d.model), 16, in.model);
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    std::copy_n(glm::value_ptr(nm), 9, in.normal_matrix);
+    const float c[4] = {d.color.r, d.color.g, d.color.b, d.color.a};
+    std::copy_n(c, 4, in.color);
+    in.tiling[0] = d.tiling_u;
+    in.tiling[1] = d.tiling_v;
+    in.unused = 0;
+  }
+
+  void upload_instances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+  }
+
+  // The first item's program and texture; with `points`, the lamps that reach it light it too,
+  // each mesh paying only for those.
+  void use_look(const DrawItem& d, bool points) {
     const GlTexture* tex = d.texture;
     unsigned variant = tex ? unsigned{kTextured} : 0u;
     if (d.unlit) {
@@ -277,18 +320,12 @@ struct Renderer::Impl {
       if (points) variant |= kPointLit;
     }
     use_lit(variant);
-    const LitSlots& at = lit_slots[variant];
-    glUniformMatrix4fv(at.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix3fv(at.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
-    const Color c = d.color;
-    glUniform4f(at.color, c.r, c.g, c.b, c.a);
     if (tex) {
-      glUniform2f(at.tiling, d.tiling_u, d.tiling_v);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex->id);
     }
     if (variant & kPointLit) {
+      const LitSlots& at = lit_slots[variant];
       std::array<glm::vec4, kMaxPointLights> pos{};
       std::array<glm::vec3, kMaxPointLights> col{};
       GLsizei n = 0;
@@ -302,9 +339,27 @@ struct Renderer::Impl {
       glUniform4fv(at.point_pos, n, glm::value_ptr(pos[0]));
       glUniform3fv(at.point_color, n, glm::value_ptr(col[0]));
     }
-    const GpuMesh& m = meshes[d.mesh];
+  }
+
+  // `count` instances of one mesh from `first` on, in one draw.
+  void draw_instances(std::size_t mesh, std::size_t first, std::size_t count) {
+    const GpuMesh& m = meshes[mesh];
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+    const std::size_t base = first * sizeof(Instance);
+    auto attrib = [&](GLuint at, GLint size, std::size_t offset) {
+      glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offset));
+    };
+    for (GLuint c = 0; c < 4; ++c) attrib(3 + c, 4, offsetof(Instance, model) + c * 4 * sizeof(float));
+    for (GLuint c = 0; c < 3; ++c) attrib(7 + c, 3, offsetof(Instance, normal_matrix) + c * 3 * sizeof(float));
+    attrib(10, 4, offsetof(Instance, color));
+    attrib(11, 2, offsetof(Instance, tiling));
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+  }
+
+  void draw_item(const DrawItem& d, bool points) {
+    use_look(d, points);
+    draw_instances(d.mesh, d.instance, 1);
   }
 
   void push_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const GlyphQuad& uv, Color col) {
@@ -371,14 +426,19 @@ struct Renderer::Impl {
     if (g.spheres.empty()) return;
     const auto* sphere = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), "sphere");
     lit = nullptr;  // the flat program is in use
+    std::vector<DrawItem> balls;
+    const std::size_t first = instances.size();  // after the view's own, which are still to draw
     for (const GizmoSphere& s : g.spheres) {
-      DrawItem d{};
+      DrawItem& d = balls.emplace_back();
       d.mesh = static_cast<std::size_t>(sphere - std::begin(kPrimitiveNames));
       d.model = glm::scale(glm::translate(glm::mat4(1), gv(s.center)), glm::vec3(s.radius * 2));
       d.color = s.color;
       d.unlit = true;
-      draw_item(d, false);
+      add_instance(d);
     }
+    upload_instances();
+    use_look(balls.front(), false);
+    draw_instances(balls.front().mesh, first, balls.size());
   }
 
   void draw_texts(World& world, const View& v) {
@@ -492,7 +552,18 @@ struct Renderer::Impl {
     set_lights(world, v, s, lit_pixels.empty() ? std::vector<PointLamp>{} : lamps);
     lit = nullptr;
     order_solids(solid);
-    for (const DrawItem* d : solid) draw_item(*d, false);
+    std::sort(see_through.begin(), see_through.end(), [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; });
+    instances.clear();
+    for (auto* list : {&solid, &see_through})
+      for (DrawItem* d : *list) add_instance(*d);
+    upload_instances();
+    for (std::size_t i = 0; i < solid.size();) {
+      std::size_t j = i + 1;
+      while (j < solid.size() && same_run(*solid[i], *solid[j])) ++j;
+      use_look(*solid[i], false);
+      draw_instances(solid[i]->mesh, solid[i]->instance, j - i);
+      i = j;
+    }
     // The meshes a point light reaches again, with the light loop, on the pixels its reach can
     // cover only: the same depths pass LEQUAL, and the rest of the screen keeps the cheap shading.
     if (!lit_pixels.empty()) {
@@ -512,7 +583,6 @@ struct Renderer::Impl {
     draw_lines(world, *cam, v);
     if (debug_draw) draw_gizmos(world, v);
     glDepthMask(GL_FALSE);
-    std::sort(see_through.begin(), see_through.end(), [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; });
     lit = nullptr;
     for (const DrawItem* d : see_through) draw_item(*d, d->point_lit && !lit_pixels.empty());
     draw_texts(world, v);
@@ -537,8 +607,7 @@ bool Renderer::init(std::string& error) {
       }
     GlProgram& p = impl_->lit_variants[variant];
     if (!p.build(vs.c_str(), fs.c_str(), error)) return false;
-    impl_->lit_slots[variant] = {p.uniform("u_model"), p.uniform("u_normal_matrix"), p.uniform("u_color"), p.uniform("u_tiling"),
-                                 p.uniform("u_point_count"), p.uniform("u_point_pos"), p.uniform("u_point_color")};
+    impl_->lit_slots[variant] = {p.uniform("u_point_count"), p.uniform("u_point_pos"), p.uniform("u_point_color")};
   }
   if (!impl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
   if (!impl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error)) return false;

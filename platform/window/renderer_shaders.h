@@ -24,18 +24,19 @@ invariant gl_Position;  // both builds of the lit shader put a mesh at the same 
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+// Per instance: one draw gives every mesh of a run its own place and colour.
+layout(location = 3) in mat4 i_model;
+layout(location = 7) in mat3 i_normal_matrix;
+layout(location = 10) in vec4 i_color;
+layout(location = 11) in vec2 i_tiling;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
-uniform vec2 u_tiling;
-uniform vec4 u_color;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient_top;
 uniform vec3 u_ambient_bottom;
 uniform vec3 u_eye;
 out vec3 v_rel;  // from the eye: the fog needs no subtraction per pixel
-flat out vec4 v_color;  // a fragment uniform would change the fragment state at every draw
+flat out vec4 v_color;  // a fragment uniform would change the fragment state at every run
 #ifdef TEXTURED
 out vec2 v_uv;
 #endif
@@ -48,18 +49,18 @@ flat out vec3 v_normal;
 #endif
 #endif
 void main() {
-  vec4 w = u_model * vec4(a_pos, 1.0);
+  vec4 w = i_model * vec4(a_pos, 1.0);
   v_rel = w.xyz - u_eye;
-  v_color = u_color;
+  v_color = i_color;
 #ifdef TEXTURED
-  v_uv = a_uv * u_tiling;
+  v_uv = a_uv * i_tiling;
 #endif
 #ifdef SMOOTH
-  v_normal = u_normal_matrix * a_normal;
+  v_normal = i_normal_matrix * a_normal;
 #elif !defined(UNLIT)
-  vec3 n = normalize(u_normal_matrix * a_normal);
+  vec3 n = normalize(i_normal_matrix * a_normal);
   vec3 light = mix(u_ambient_bottom, u_ambient_top, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, -u_sun_dir), 0.0);
-  v_lit = u_color.rgb * light;
+  v_lit = i_color.rgb * light;
 #ifdef POINT_LIGHTS
   v_normal = n;
 #endif
