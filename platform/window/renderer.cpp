@@ -22,6 +22,7 @@
 #include "platform/window/gl_textures.h"
 #include "platform/window/glyphs.h"
 #include "platform/window/look_cache.h"
+#include "platform/window/occlusion.h"
 #include "platform/window/mesh_builder.h"
 #include "platform/window/renderer_shaders.h"
 #include "platform/window/scaled_target.h"
@@ -95,6 +96,10 @@ enum LitVariant : unsigned { kTextured = 1, kUnlit = 2, kSmooth = 4, kPointLit =
 
 const char* const kVariantDefines[] = {"TEXTURED", "UNLIT", "SMOOTH", "POINT_LIGHTS"};
 
+constexpr std::size_t kSphere = 3;  // in kPrimitiveNames
+static_assert(kPrimitiveNames[kSphere] == "sphere");
+constexpr float kMinOccluder = 1.0f;  // metres: smaller balls hide too little for their test
+
 // Meshes whose normals bend across a face: the rest are lit once per face.
 constexpr bool smooth_mesh(std::string_view name) { return name == "cylinder" || name == "sphere"; }
 constexpr std::array<bool, std::size(kPrimitiveNames)> kSmoothMesh = [] {
@@ -155,6 +160,8 @@ struct Renderer::Impl {
   std::vector<DrawItem> items;  // kept from frame to frame, as are the lists below
   std::vector<DrawItem*> solid, see_through;
   std::vector<Box> lit_boxes;
+  std::vector<Occluder> occluders;
+  const float sphere_inside = sphere_mesh_inside();
   const GlyphSource* glyphs = nullptr;
   std::unordered_map<const Transform*, glm::mat4> matrices;
   std::vector<FlatVertex> flat_vertices;
@@ -536,12 +543,23 @@ struct Renderer::Impl {
       d.tiling_u = look.tiling_u;
       d.tiling_v = look.tiling_v;
       d.distance = glm::dot(p - v.eye, p - v.eye);
-      if (!d.unlit) lit_boxes.push_back(d.box);
       items.push_back(d);
     }
+    // Perspective views only: what a parallel one hides lies along other rays.
+    occluders.clear();
+    if (cam->orthographic_size <= 0)
+      for (const DrawItem& d : items)
+        if (d.mesh == kSphere && d.color.a >= 0.999f && std::min({d.box.half[0].length(), d.box.half[1].length(), d.box.half[2].length()}) >= kMinOccluder)
+          occluders.push_back(occluder_of(d.box, sphere_inside));
+    const Vec3 eye{v.eye.x, v.eye.y, v.eye.z};
+    const float clear = 2 * v.frame.near_clip;
     solid.clear();
     see_through.clear();
-    for (DrawItem& d : items) (d.color.a < 0.999f ? see_through : solid).push_back(&d);
+    for (DrawItem& d : items) {
+      if (std::any_of(occluders.begin(), occluders.end(), [&](const Occluder& o) { return hidden_behind(d.box, o, eye, clear); })) continue;
+      if (!d.unlit) lit_boxes.push_back(d.box);
+      (d.color.a < 0.999f ? see_through : solid).push_back(&d);
+    }
     // A parallel view (the minimap) is drawn without lamps: their pixel rects assume perspective.
     const std::vector<PointLamp> lamps = cam->orthographic_size > 0
                                              ? std::vector<PointLamp>{}
