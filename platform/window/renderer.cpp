@@ -27,6 +27,7 @@
 #include "platform/window/renderer_shaders.h"
 #include "platform/window/scaled_target.h"
 #include "platform/window/scene_view.h"
+#include "platform/window/sky_cover.h"
 
 namespace sd::window {
 
@@ -50,6 +51,7 @@ struct View {
   glm::mat4 view_proj;
   glm::vec3 eye;
   ViewFrame frame;
+  float far_clip = 0;
 };
 
 struct DrawItem {
@@ -96,8 +98,8 @@ enum LitVariant : unsigned { kTextured = 1, kUnlit = 2, kSmooth = 4, kPointLit =
 
 const char* const kVariantDefines[] = {"TEXTURED", "UNLIT", "SMOOTH", "POINT_LIGHTS"};
 
-constexpr std::size_t kSphere = 3;  // in kPrimitiveNames
-static_assert(kPrimitiveNames[kSphere] == "sphere");
+constexpr std::size_t kBox = 0, kSphere = 3;  // in kPrimitiveNames
+static_assert(kPrimitiveNames[kBox] == "box" && kPrimitiveNames[kSphere] == "sphere");
 constexpr float kMinOccluder = 1.0f;  // metres: smaller balls hide too little for their test
 
 // Meshes whose normals bend across a face: the rest are lit once per face.
@@ -238,11 +240,17 @@ struct Renderer::Impl {
     const float h = cam.orthographic_size;
     const glm::mat4 proj = h > 0 ? glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, near_clip, far_clip)
                                  : glm::perspectiveLH_NO(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f)), aspect, near_clip, far_clip);
-    return {proj * glm::inverse(pose), gv(t.position()), {t.position(), q, proj[0][0], proj[1][1], near_clip}};
+    return {proj * glm::inverse(pose), gv(t.position()), {t.position(), q, proj[0][0], proj[1][1], near_clip}, far_clip};
   }
 
   // After the solids, with the depth test on: a software rasteriser shades only the open sky.
-  void draw_sky(const View& v, const SkyLook& s) {
+  // The bottom `covered` rows, which the ground fills, are left out altogether.
+  void draw_sky(const View& v, const SkyLook& s, int width, int height, int covered) {
+    if (covered >= height) return;
+    if (covered > 0) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, covered, width, height - covered);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -255,6 +263,7 @@ struct Renderer::Impl {
     glUniform3fv(sky.uniform("u_bottom"), 1, glm::value_ptr(gc(s.bottom)));
     glBindVertexArray(sky_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
   }
 
   // The view's lights: the sun, the sky's light and fog, and the point lights worth their cost.
@@ -593,7 +602,12 @@ struct Renderer::Impl {
       glDepthMask(GL_TRUE);
       glDisable(GL_SCISSOR_TEST);
     }
-    draw_sky(v, s);
+    int ground_rows = 0;
+    if (cam->orthographic_size <= 0)
+      for (const DrawItem* d : solid)
+        if (d->band == kBackdropBand && d->mesh == kBox)
+          ground_rows = std::max(ground_rows, covered_bottom_rows(v.frame, v.far_clip, d->box, height));
+    draw_sky(v, s, width, height, ground_rows);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
