@@ -440,13 +440,12 @@ struct Renderer::Impl {
     }
     draw_flat(v, 0);
     if (g.spheres.empty()) return;
-    const auto* sphere = std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), "sphere");
     lit = nullptr;  // the flat program is in use
     std::vector<DrawItem> balls;
     const std::size_t first = instances.size();  // after the view's own, which are still to draw
     for (const GizmoSphere& s : g.spheres) {
       DrawItem& d = balls.emplace_back();
-      d.mesh = static_cast<std::size_t>(sphere - std::begin(kPrimitiveNames));
+      d.mesh = kSphere;
       d.model = glm::scale(glm::translate(glm::mat4(1), gv(s.center)), glm::vec3(s.radius * 2));
       d.color = s.color;
       d.unlit = true;
@@ -544,7 +543,7 @@ struct Renderer::Impl {
         look = e.look;
         d.texture = e.texture;
       } else {
-        look.color = mr->color;
+        look = material_look(*mr);  // its own colour: nothing to read
       }
       look = glow_look(std::move(look), mr->glow);
       d.color = look.color;
